@@ -1,0 +1,59 @@
+# How a plug-in is built: one shared library per plug-in, exporting its
+# gateway (and mexfilerequiredapiversion where it has one) and nothing else,
+# with floating-point contraction off so no product and sum are ever fused.
+
+set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
+set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
+
+# Compile options every kernel and gateway gets.
+function(velmora_kernel_options target)
+  target_compile_features(${target} PRIVATE cxx_std_17)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math
+                         -Wall -Wextra)
+  if(VELMORA_ARCH)
+    target_compile_options(${target} PRIVATE -march=${VELMORA_ARCH})
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]
+#                    [SUBDIR <dir>] [TARGET <target>] [API_VERSION])
+# API_VERSION: the plug-in also exports mexfilerequiredapiversion.
+# Builds plug-in <name> for the embedded host into plugins/[<dir>/]<name>.so,
+# and for every other host this build knows (Octave, MATLAB) from the same
+# sources.
+function(velmora_add_plugin name)
+  cmake_parse_arguments(ARG "API_VERSION" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
+  set(target ${name})
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
+  set(outdir ${VELMORA_PLUGIN_DIR})
+  if(ARG_SUBDIR)
+    set(outdir ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR})
+  endif()
+
+  add_library(${target} MODULE ${ARG_SOURCES})
+  velmora_kernel_options(${target})
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${target} PRIVATE velmora_host_interface velmora_embedded)
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${outdir}
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin.map
+    VELMORA_API_VERSION ${ARG_API_VERSION})
+  set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
+
+  if(COMMAND velmora_add_octave_plugin)
+    velmora_add_octave_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"
+                              SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
+  endif()
+  if(COMMAND velmora_add_matlab_plugin)
+    velmora_add_matlab_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"
+                              SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
+  endif()
+endfunction()

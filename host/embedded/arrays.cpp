@@ -1,0 +1,456 @@
+// Arrays, errors, console and working memory of the embedded host.
+#include "host_state.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <unordered_set>
+
+struct mxArray_tag {
+    mxClassID classId = mxDOUBLE_CLASS;
+    bool complex = false;
+    bool sparse = false;
+    std::vector<mwSize> dims;  // at least two
+    size_t elements = 0;
+    velmora::embedded::detail::Block* real = nullptr;
+    velmora::embedded::detail::Block* imag = nullptr;
+};
+
+namespace velmora::embedded::detail {
+namespace {
+
+constexpr size_t kGuardBytes = 64;
+constexpr unsigned char kGuardByte = 0xA5;
+
+struct State {
+    std::unordered_set<const mxArray*> arrays;
+    std::map<uintptr_t, Block*> blocks;  // by data address
+    uint64_t nextBlockId = 1;
+    std::optional<size_t> sizeLimit;
+    std::optional<size_t> countdown;
+    bool echo = false;
+    CallFrame* frame = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool allocationAllowed(size_t bytes) {
+    State& s = state();
+    if (s.sizeLimit && bytes > *s.sizeLimit) return false;
+    if (s.countdown) {
+        if (*s.countdown == 0) return false;
+        --*s.countdown;
+    }
+    return true;
+}
+
+// Byte count of `count` elements of `elementSize`, or nothing on overflow.
+std::optional<size_t> byteCount(size_t count, size_t elementSize) {
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(count, elementSize, &bytes)) return std::nullopt;
+    if (bytes > SIZE_MAX - 2 * kGuardBytes - 64) return std::nullopt;
+    return bytes;
+}
+
+Block* newBlock(size_t bytes, bool working) {
+    if (!allocationAllowed(bytes)) return nullptr;
+    size_t total = (bytes + 2 * kGuardBytes + 63) / 64 * 64;
+    auto* raw = static_cast<unsigned char*>(std::aligned_alloc(64, total));
+    if (!raw) return nullptr;
+    auto* block = new (std::nothrow) Block;
+    if (!block) {
+        std::free(raw);
+        return nullptr;
+    }
+    block->id = state().nextBlockId++;
+    block->refs = 1;
+    block->bytes = bytes;
+    block->working = working;
+    block->raw = raw;
+    std::memset(raw, kGuardByte, kGuardBytes);
+    std::memset(raw + kGuardBytes, 0, bytes);
+    std::memset(raw + kGuardBytes + bytes, kGuardByte, total - kGuardBytes - bytes);
+    state().blocks.emplace(reinterpret_cast<uintptr_t>(block->data()), block);
+    return block;
+}
+
+void deleteBlock(Block* block) {
+    state().blocks.erase(reinterpret_cast<uintptr_t>(block->data()));
+    std::free(block->raw);
+    delete block;
+}
+
+void release(Block* block) {
+    if (block && --block->refs == 0) deleteBlock(block);
+}
+
+size_t elementSize(mxClassID classId) {
+    switch (classId) {
+        case mxLOGICAL_CLASS:
+        case mxINT8_CLASS:
+        case mxUINT8_CLASS: return 1;
+        case mxCHAR_CLASS:
+        case mxINT16_CLASS:
+        case mxUINT16_CLASS: return 2;
+        case mxSINGLE_CLASS:
+        case mxINT32_CLASS:
+        case mxUINT32_CLASS: return 4;
+        case mxDOUBLE_CLASS:
+        case mxINT64_CLASS:
+        case mxUINT64_CLASS: return 8;
+        default: return 0;
+    }
+}
+
+// Element count of `dims`: 0 when any dimension is 0, else their product,
+// or nothing when the product does not fit.
+std::optional<size_t> elementCount(const Dims& dims) {
+    for (mwSize d : dims)
+        if (d == 0) return 0;
+    size_t count = 1;
+    for (mwSize d : dims)
+        if (__builtin_mul_overflow(count, d, &count)) return std::nullopt;
+    return count;
+}
+
+mxArray* newArray(mxClassID classId, Dims dims, bool complex, bool sparse, size_t stored) {
+    size_t width = elementSize(classId);
+    if (width == 0) return nullptr;
+    while (dims.size() < 2) dims.push_back(dims.empty() ? 0 : 1);
+    while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
+    std::optional<size_t> count = elementCount(dims);
+    if (!count) return nullptr;
+    std::optional<size_t> bytes = byteCount(sparse ? stored : *count, width);
+    if (!bytes) return nullptr;
+    if (!allocationAllowed(sizeof(mxArray))) return nullptr;
+    auto* array = new (std::nothrow) mxArray;
+    if (!array) return nullptr;
+    array->classId = classId;
+    array->complex = complex;
+    array->sparse = sparse;
+    array->dims = std::move(dims);
+    array->elements = *count;
+    array->real = newBlock(*bytes, false);
+    if (array->real && complex) array->imag = newBlock(*bytes, false);
+    if (!array->real || (complex && !array->imag)) {
+        release(array->real);
+        delete array;
+        return nullptr;
+    }
+    state().arrays.insert(array);
+    if (state().frame) state().frame->created.push_back(array);
+    return array;
+}
+
+Block* copyBlock(const Block* source) {
+    if (!source) return nullptr;
+    Block* copy = newBlock(source->bytes, false);
+    if (copy) std::memcpy(copy->data(), source->data(), source->bytes);
+    return copy;
+}
+
+[[noreturn]] void raise(const char* identifier, const char* format, va_list args) {
+    char buffer[4096];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    throw RaisedError{identifier ? identifier : "", buffer};
+}
+
+}  // namespace
+
+unsigned char* Block::data() const { return raw + kGuardBytes; }
+
+bool Block::guardsIntact() const {
+    size_t total = (bytes + 2 * kGuardBytes + 63) / 64 * 64;
+    for (size_t i = 0; i < kGuardBytes; ++i)
+        if (raw[i] != kGuardByte) return false;
+    for (size_t i = kGuardBytes + bytes; i < total; ++i)
+        if (raw[i] != kGuardByte) return false;
+    return true;
+}
+
+void setCurrentFrame(CallFrame* frame) { state().frame = frame; }
+
+void destroyArray(mxArray* array) {
+    if (!array) return;
+    state().arrays.erase(array);
+    release(array->real);
+    release(array->imag);
+    delete array;
+}
+
+bool isLiveArray(const mxArray* array) { return state().arrays.count(array) != 0; }
+
+std::vector<uint64_t> brokenGuards() {
+    std::vector<uint64_t> broken;
+    for (const auto& entry : state().blocks)
+        if (!entry.second->guardsIntact()) broken.push_back(entry.second->id);
+    return broken;
+}
+
+void freeWorking(Block* block) { deleteBlock(block); }
+
+DataView viewData(const mxArray* array) {
+    DataView view;
+    view.real = array->real->data();
+    view.realBytes = array->real->bytes;
+    if (array->imag) {
+        view.imag = array->imag->data();
+        view.imagBytes = array->imag->bytes;
+    }
+    return view;
+}
+
+}  // namespace velmora::embedded::detail
+
+using namespace velmora::embedded;
+using namespace velmora::embedded::detail;
+
+// ---- host operations -------------------------------------------------------
+
+extern "C" void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    raise(identifier, format, args);
+}
+
+extern "C" void mexErrMsgTxt(const char* message) { throw RaisedError{"", message}; }
+
+extern "C" int mexPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    if (state().frame) state().frame->printed += text;
+    if (state().echo || !state().frame) std::fputs(text.c_str(), stdout);
+    return length;
+}
+
+extern "C" size_t mxGetM(const mxArray* a) { return a->dims[0]; }
+
+// The product of every dimension after the first, as the host reports it
+// (modulo 2^64 for arrays of huge empty dimensions).
+extern "C" size_t mxGetN(const mxArray* a) {
+    size_t n = 1;
+    for (size_t i = 1; i < a->dims.size(); ++i) n *= a->dims[i];
+    return n;
+}
+
+extern "C" const mwSize* mxGetDimensions_730(const mxArray* a) { return a->dims.data(); }
+extern "C" mwSize mxGetNumberOfDimensions_730(const mxArray* a) { return a->dims.size(); }
+extern "C" size_t mxGetNumberOfElements(const mxArray* a) { return a->elements; }
+extern "C" size_t mxGetElementSize(const mxArray* a) { return elementSize(a->classId); }
+extern "C" mxClassID mxGetClassID(const mxArray* a) { return a->classId; }
+extern "C" bool mxIsDouble(const mxArray* a) { return a->classId == mxDOUBLE_CLASS; }
+extern "C" bool mxIsComplex(const mxArray* a) { return a->complex; }
+extern "C" bool mxIsSparse(const mxArray* a) { return a->sparse; }
+extern "C" mwSize mxGetNzmax(const mxArray* a) {
+    return a->sparse ? a->real->bytes / elementSize(a->classId) : a->elements;
+}
+extern "C" double* mxGetPr(const mxArray* a) {
+    return reinterpret_cast<double*>(a->real->data());
+}
+extern "C" void* mxGetData(const mxArray* a) { return a->real->data(); }
+
+extern "C" mxArray* mxCreateDoubleMatrix_730(mwSize rows, mwSize columns,
+                                             mxComplexity complexity) {
+    return newArray(mxDOUBLE_CLASS, {rows, columns}, complexity == mxCOMPLEX, false, 0);
+}
+
+extern "C" mxArray* mxCreateNumericArray_730(mwSize ndim, const mwSize* dims,
+                                             mxClassID classId, mxComplexity complexity) {
+    if (classId == mxLOGICAL_CLASS || classId == mxCHAR_CLASS) return nullptr;
+    return newArray(classId, Dims(dims, dims + ndim), complexity == mxCOMPLEX, false, 0);
+}
+
+extern "C" mxArray* mxDuplicateArray(const mxArray* a) {
+    if (!allocationAllowed(sizeof(mxArray))) return nullptr;
+    auto* copy = new (std::nothrow) mxArray(*a);
+    if (!copy) return nullptr;
+    copy->real = copyBlock(a->real);
+    copy->imag = copyBlock(a->imag);
+    if (!copy->real || (a->imag && !copy->imag)) {
+        release(copy->real);
+        release(copy->imag);
+        delete copy;
+        return nullptr;
+    }
+    state().arrays.insert(copy);
+    if (state().frame) state().frame->created.push_back(copy);
+    return copy;
+}
+
+extern "C" int mxUnshareArray(mxArray* a, int /*noDeepCopy*/) {
+    for (Block** part : {&a->real, &a->imag}) {
+        Block* block = *part;
+        if (!block || block->refs == 1) continue;
+        Block* own = copyBlock(block);
+        if (!own) mexErrMsgIdAndTxt("host:outOfMemory", "Out of memory.");
+        --block->refs;
+        *part = own;
+    }
+    return 0;
+}
+
+extern "C" mxArray* mxCreateSharedDataCopy(const mxArray* a) {
+    if (!allocationAllowed(sizeof(mxArray))) return nullptr;
+    auto* copy = new (std::nothrow) mxArray(*a);
+    if (!copy) return nullptr;
+    ++copy->real->refs;
+    if (copy->imag) ++copy->imag->refs;
+    state().arrays.insert(copy);
+    if (state().frame) state().frame->created.push_back(copy);
+    return copy;
+}
+
+extern "C" void* mxMalloc(size_t bytes) {
+    Block* block = newBlock(bytes, true);
+    if (!block) return nullptr;
+    if (state().frame) state().frame->working.push_back(block);
+    return block->data();
+}
+
+extern "C" void mxFree(void* pointer) {
+    if (!pointer) return;
+    auto found = state().blocks.find(reinterpret_cast<uintptr_t>(pointer));
+    if (found == state().blocks.end() || !found->second->working)
+        mexErrMsgIdAndTxt("host:badFree", "mxFree of memory the host did not hand out.");
+    Block* block = found->second;
+    if (CallFrame* frame = state().frame) {
+        auto& list = frame->working;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (*it == block) {
+                list.erase(it);
+                break;
+            }
+    }
+    deleteBlock(block);
+}
+
+// ---- the test-facing interface ---------------------------------------------
+
+namespace velmora::embedded {
+
+Value::Value(const Value& other)
+    : array_(other.array_ ? mxCreateSharedDataCopy(other.array_) : nullptr) {
+    if (other.array_ && !array_) throw std::bad_alloc();
+    if (array_ && state().frame) state().frame->created.pop_back();
+}
+
+Value& Value::operator=(Value other) noexcept {
+    std::swap(array_, other.array_);
+    return *this;
+}
+
+Value::~Value() { destroyArray(array_); }
+
+Value Value::doubles(const Dims& dims, std::initializer_list<double> values) {
+    return doubles(dims, std::vector<double>(values));
+}
+
+Value Value::doubles(const Dims& dims, const std::vector<double>& values) {
+    Value v(newArray(mxDOUBLE_CLASS, dims, false, false, 0));
+    if (!v) throw std::length_error("velmora embedded host: array cannot be made");
+    if (values.size() > v.elements())
+        throw std::length_error("velmora embedded host: more values than elements");
+    std::memcpy(v.pr(), values.data(), values.size() * sizeof(double));
+    return v;
+}
+
+Value Value::row(const std::vector<double>& values) {
+    return doubles({1, values.size()}, values);
+}
+Value Value::column(const std::vector<double>& values) {
+    return doubles({values.size(), 1}, values);
+}
+Value Value::scalar(double value) { return doubles({1, 1}, {value}); }
+
+Value Value::complexDoubles(const Dims& dims) {
+    Value v(newArray(mxDOUBLE_CLASS, dims, true, false, 0));
+    if (!v) throw std::length_error("velmora embedded host: array cannot be made");
+    return v;
+}
+
+Value Value::uint32s(const Dims& dims, const std::vector<uint32_t>& values) {
+    Value v(newArray(mxUINT32_CLASS, dims, false, false, 0));
+    if (!v) throw std::length_error("velmora embedded host: array cannot be made");
+    if (values.size() > v.elements())
+        throw std::length_error("velmora embedded host: more values than elements");
+    std::memcpy(v.data(), values.data(), values.size() * sizeof(uint32_t));
+    return v;
+}
+
+Value Value::uint32Row(const std::vector<uint32_t>& values) {
+    return uint32s({1, values.size()}, values);
+}
+
+Value Value::numeric(mxClassID classId, const Dims& dims, bool complex) {
+    return Value(newArray(classId, dims, complex, false, 0));
+}
+
+Value Value::sparse(mwSize rows, mwSize columns, mwSize capacity) {
+    return Value(newArray(mxDOUBLE_CLASS, {rows, columns}, false, true, capacity));
+}
+
+Dims Value::dims() const { return array_->dims; }
+mwSize Value::elements() const { return array_->elements; }
+mxClassID Value::classId() const { return array_->classId; }
+
+std::vector<double> Value::values() const {
+    const double* p = pr();
+    return std::vector<double>(p, p + array_->real->bytes / sizeof(double));
+}
+
+std::vector<uint32_t> Value::uint32Values() const {
+    const auto* p = static_cast<const uint32_t*>(data());
+    return std::vector<uint32_t>(p, p + array_->real->bytes / sizeof(uint32_t));
+}
+
+double* Value::pr() const { return mxGetPr(array_); }
+void* Value::data() const { return mxGetData(array_); }
+size_t Value::dataBytes() const { return array_->real->bytes; }
+bool Value::sharesDataWith(const Value& other) const {
+    return array_->real == other.array_->real;
+}
+int Value::dataShareCount() const { return array_->real->refs; }
+uint64_t Value::dataBlockId() const { return array_->real->id; }
+
+Location locate(const void* address) {
+    Location where;
+    auto p = reinterpret_cast<uintptr_t>(address);
+    auto& blocks = state().blocks;
+    auto it = blocks.upper_bound(p);
+    if (it == blocks.begin()) return where;
+    --it;
+    const Block* block = it->second;
+    uintptr_t start = it->first;
+    // One past the end counts as inside, as a pointer to an empty array does.
+    if (p > start + block->bytes) return where;
+    where.found = true;
+    where.blockId = block->id;
+    where.workingMemory = block->working;
+    where.offsetBytes = static_cast<ptrdiff_t>(p - start);
+    return where;
+}
+
+void setAllocationLimit(std::optional<size_t> bytes) { state().sizeLimit = bytes; }
+void failAllocationsAfter(std::optional<size_t> successes) { state().countdown = successes; }
+void clearAllocationFaults() {
+    state().sizeLimit.reset();
+    state().countdown.reset();
+}
+void setConsoleEcho(bool echo) { state().echo = echo; }
+size_t liveArrayCount() { return state().arrays.size(); }
+size_t liveBlockCount() { return state().blocks.size(); }
+
+}  // namespace velmora::embedded

@@ -1,0 +1,56 @@
+// Inner working of the embedded host, shared by its arrays and its loader.
+#ifndef VELMORA_EMBEDDED_HOST_STATE_H
+#define VELMORA_EMBEDDED_HOST_STATE_H
+
+#include "embedded_host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::embedded::detail {
+
+// A data block: guard bytes before and after the data, reference counted by
+// the arrays that use it.
+struct Block {
+    uint64_t id = 0;
+    int refs = 0;
+    size_t bytes = 0;
+    bool working = false;  // mxMalloc memory rather than array data
+    unsigned char* raw = nullptr;
+    unsigned char* data() const;
+    bool guardsIntact() const;
+};
+
+// What the host raises when a plug-in calls an error function.
+struct RaisedError {
+    std::string identifier;
+    std::string message;
+};
+
+// Book-keeping of one gateway call.
+struct CallFrame {
+    std::vector<mxArray*> created;  // arrays made during the call
+    std::vector<Block*> working;    // mxMalloc blocks not yet freed
+    std::string printed;
+};
+
+void setCurrentFrame(CallFrame* frame);
+void destroyArray(mxArray* array);
+bool isLiveArray(const mxArray* array);
+// Every live block whose guards were overwritten, by id.
+std::vector<uint64_t> brokenGuards();
+void freeWorking(Block* block);
+
+// Raw view of an array's data blocks, for snapshots.
+struct DataView {
+    const unsigned char* real = nullptr;
+    size_t realBytes = 0;
+    const unsigned char* imag = nullptr;
+    size_t imagBytes = 0;
+};
+DataView viewData(const mxArray* array);
+
+}  // namespace velmora::embedded::detail
+
+#endif

@@ -1,0 +1,174 @@
+// Loading a plug-in and calling its gateway as a host does.
+#include "host_state.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace velmora::embedded {
+namespace {
+
+using namespace detail;
+
+// Slots past the last one the plug-in may write hold this value; a host
+// provides exactly max(nlhs, 1) slots and a write past them corrupts it.
+mxArray* const kSlotSentinel = reinterpret_cast<mxArray*>(uintptr_t{0x5107DEADBEEF});
+constexpr size_t kSentinelSlots = 8;
+
+struct Snapshot {
+    Dims dims;
+    std::vector<unsigned char> real, imag;
+};
+
+Snapshot snapshot(const mxArray* array) {
+    DataView view = viewData(array);
+    Snapshot s;
+    s.dims.assign(mxGetDimensions_730(array),
+                  mxGetDimensions_730(array) + mxGetNumberOfDimensions_730(array));
+    s.real.assign(view.real, view.real + view.realBytes);
+    if (view.imag) s.imag.assign(view.imag, view.imag + view.imagBytes);
+    return s;
+}
+
+bool sameAs(const Snapshot& s, const mxArray* array) {
+    DataView view = viewData(array);
+    Dims dims(mxGetDimensions_730(array),
+              mxGetDimensions_730(array) + mxGetNumberOfDimensions_730(array));
+    return dims == s.dims && view.realBytes == s.real.size() &&
+           std::equal(s.real.begin(), s.real.end(), view.real) &&
+           view.imagBytes == s.imag.size() &&
+           std::equal(s.imag.begin(), s.imag.end(), view.imag);
+}
+
+// Ends a call's book-keeping whichever way the gateway returns.
+struct FrameScope {
+    CallFrame frame;
+    FrameScope() { setCurrentFrame(&frame); }
+    ~FrameScope() { setCurrentFrame(nullptr); }
+};
+
+}  // namespace
+
+Plugin::Plugin(const std::string& path) : path_(path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) throw std::runtime_error("cannot load plug-in " + path + ": " + dlerror());
+    gateway_ = reinterpret_cast<decltype(gateway_)>(dlsym(handle_, "mexFunction"));
+    if (!gateway_) {
+        dlclose(handle_);
+        throw std::runtime_error("plug-in " + path + " has no mexFunction");
+    }
+    apiVersion_ =
+        reinterpret_cast<decltype(apiVersion_)>(dlsym(handle_, "mexfilerequiredapiversion"));
+}
+
+Plugin::Plugin(Plugin&& other) noexcept
+    : path_(std::move(other.path_)),
+      handle_(other.handle_),
+      gateway_(other.gateway_),
+      apiVersion_(other.apiVersion_) {
+    other.handle_ = nullptr;
+}
+
+Plugin::~Plugin() {
+    if (handle_) dlclose(handle_);
+}
+
+std::pair<unsigned, unsigned> Plugin::apiVersion() const {
+    unsigned release = 0, version = 0;
+    if (apiVersion_) apiVersion_(&release, &version);
+    return {release, version};
+}
+
+void Plugin::callUnchecked(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) const {
+    gateway_(nlhs, plhs, nrhs, prhs);
+}
+
+CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
+                        const CallOptions& options) const {
+    CallResult result;
+    std::vector<const mxArray*> prhs;
+    for (const Value* v : inputs) prhs.push_back(v ? v->get() : nullptr);
+
+    std::vector<Snapshot> before;
+    if (options.snapshotInputs)
+        for (const mxArray* a : prhs) before.push_back(snapshot(a));
+
+    const size_t slots = static_cast<size_t>(std::max(nlhs, 1));
+    std::vector<mxArray*> plhs(slots + kSentinelSlots, kSlotSentinel);
+    std::fill(plhs.begin(), plhs.begin() + slots, nullptr);
+
+    FrameScope scope;
+    try {
+        gateway_(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+    } catch (const RaisedError& error) {
+        result.failed = true;
+        result.identifier = error.identifier;
+        result.message = error.message;
+    } catch (const std::exception& e) {
+        result.hostFaults.push_back(std::string("C++ exception escaped the gateway: ") +
+                                    e.what());
+    } catch (...) {
+        result.hostFaults.push_back("unknown C++ exception escaped the gateway");
+    }
+    setCurrentFrame(nullptr);
+    CallFrame& frame = scope.frame;
+    result.printed = frame.printed;
+
+    for (size_t i = slots; i < plhs.size(); ++i)
+        if (plhs[i] != kSlotSentinel)
+            result.hostFaults.push_back("write beyond the " + std::to_string(slots) +
+                                        " output slot(s) provided, at slot " +
+                                        std::to_string(i + 1));
+
+    // Slots hand arrays made in this call to the caller; a failed call hands
+    // back nothing. Everything else made in the call is freed here.
+    std::vector<mxArray*> handed(slots, nullptr);
+    for (size_t i = 0; i < slots; ++i) {
+        mxArray* a = plhs[i];
+        result.slotWritten.push_back(a != nullptr);
+        if (!a) continue;
+        bool madeHere =
+            std::find(frame.created.begin(), frame.created.end(), a) != frame.created.end();
+        if (!madeHere) {
+            result.hostFaults.push_back("output slot " + std::to_string(i + 1) +
+                                        " holds an array the call did not create");
+            continue;
+        }
+        if (std::find(handed.begin(), handed.end(), a) != handed.end()) {
+            result.hostFaults.push_back("output slot " + std::to_string(i + 1) +
+                                        " repeats an array of an earlier slot");
+            continue;
+        }
+        if (!result.failed) handed[i] = a;
+    }
+    for (mxArray* a : frame.created) {
+        if (std::find(handed.begin(), handed.end(), a) != handed.end()) continue;
+        if (!isLiveArray(a)) continue;
+        destroyArray(a);
+        ++result.strayArraysFreed;
+    }
+    for (Block* block : frame.working) {
+        freeWorking(block);
+        ++result.workingBlocksFreed;
+    }
+    for (mxArray* a : handed) result.outputs.emplace_back(a);
+
+    for (uint64_t id : brokenGuards())
+        result.hostFaults.push_back("guard values around data block " + std::to_string(id) +
+                                    " were overwritten");
+    if (options.snapshotInputs)
+        for (size_t i = 0; i < prhs.size(); ++i)
+            result.inputChanged.push_back(!sameAs(before[i], prhs[i]));
+    return result;
+}
+
+std::string pluginPath(const std::string& name) {
+    const char* dir = std::getenv("VELMORA_PLUGIN_DIR");
+    std::string base = dir && *dir ? dir : VELMORA_PLUGIN_DIR;
+    return base + "/" + name + VELMORA_PLUGIN_SUFFIX;
+}
+
+}  // namespace velmora::embedded

@@ -1,0 +1,137 @@
+/* What a plug-in uses of its host: the array handle, the size type, the class
+ * ids, the gateway, the array, error and console operations, and the four BLAS
+ * routines by their plain names.
+ *
+ * Plug-ins include this header and the standard library only. Which host
+ * stands behind these declarations (the embedded host, GNU Octave, MATLAB) is
+ * decided by the build, never by the plug-in. */
+#ifndef VELMORA_MEX_HOST_H
+#define VELMORA_MEX_HOST_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#include <cstdbool>
+#define VELMORA_EXTERN_C extern "C"
+#else
+#include <stdbool.h>
+#define VELMORA_EXTERN_C
+#endif
+
+#if defined(_WIN32)
+#define VELMORA_EXPORT __declspec(dllexport)
+#else
+#define VELMORA_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* The host's array, opaque to plug-ins. */
+typedef struct mxArray_tag mxArray;
+
+/* Sizes and counts are unsigned and pointer-wide (32-bit in a 32-bit build). */
+typedef size_t mwSize;
+typedef size_t mwIndex;
+
+/* BLAS integers: 64-bit, as the host's BLAS takes them. */
+typedef int64_t blasInt;
+
+typedef enum {
+    mxUNKNOWN_CLASS = 0,
+    mxCELL_CLASS,
+    mxSTRUCT_CLASS,
+    mxLOGICAL_CLASS,
+    mxCHAR_CLASS,
+    mxVOID_CLASS,
+    mxDOUBLE_CLASS, /* 6 */
+    mxSINGLE_CLASS,
+    mxINT8_CLASS,
+    mxUINT8_CLASS,
+    mxINT16_CLASS,
+    mxUINT16_CLASS,
+    mxINT32_CLASS,
+    mxUINT32_CLASS, /* 13 */
+    mxINT64_CLASS,
+    mxUINT64_CLASS,
+    mxFUNCTION_CLASS
+} mxClassID;
+
+typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
+
+#ifdef VELMORA_HOST_OCTAVE
+/* Octave's MEX loader calls its binding's gateway, which calls this one. */
+#define mexFunction velmoraGateway
+#endif
+
+/* The gateway: called once per script-level call with the requested output
+ * count, exactly max(nlhs, 1) output slots, the input count and the inputs. */
+VELMORA_EXTERN_C VELMORA_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
+                                                 const mxArray* prhs[]);
+
+/* Second export of some plug-ins: release code and interface version. */
+VELMORA_EXTERN_C VELMORA_EXPORT void mexfilerequiredapiversion(unsigned int* release,
+                                                               unsigned int* interfaceVersion);
+
+/* Errors end the call and never return. */
+VELMORA_EXTERN_C void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
+#ifdef __GNUC__
+    __attribute__((noreturn))
+#endif
+    ;
+VELMORA_EXTERN_C void mexErrMsgTxt(const char* message)
+#ifdef __GNUC__
+    __attribute__((noreturn))
+#endif
+    ;
+VELMORA_EXTERN_C int mexPrintf(const char* format, ...);
+
+/* Array queries. */
+VELMORA_EXTERN_C size_t mxGetM(const mxArray* array);
+VELMORA_EXTERN_C size_t mxGetN(const mxArray* array);
+VELMORA_EXTERN_C const mwSize* mxGetDimensions_730(const mxArray* array);
+VELMORA_EXTERN_C mwSize mxGetNumberOfDimensions_730(const mxArray* array);
+VELMORA_EXTERN_C size_t mxGetNumberOfElements(const mxArray* array);
+VELMORA_EXTERN_C size_t mxGetElementSize(const mxArray* array);
+VELMORA_EXTERN_C mxClassID mxGetClassID(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsDouble(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsComplex(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsSparse(const mxArray* array);
+VELMORA_EXTERN_C mwSize mxGetNzmax(const mxArray* array);
+VELMORA_EXTERN_C double* mxGetPr(const mxArray* array);
+VELMORA_EXTERN_C void* mxGetData(const mxArray* array);
+
+/* Array creation: null when the array cannot be made. */
+VELMORA_EXTERN_C mxArray* mxCreateDoubleMatrix_730(mwSize rows, mwSize columns,
+                                                   mxComplexity complexity);
+VELMORA_EXTERN_C mxArray* mxCreateNumericArray_730(mwSize ndim, const mwSize* dims,
+                                                   mxClassID classId,
+                                                   mxComplexity complexity);
+VELMORA_EXTERN_C mxArray* mxDuplicateArray(const mxArray* array);
+
+/* In-place work: after mxUnshareArray the array's data is its own and may be
+ * written; mxCreateSharedDataCopy gives a new array on the same data. */
+VELMORA_EXTERN_C int mxUnshareArray(mxArray* array, int noDeepCopy);
+VELMORA_EXTERN_C mxArray* mxCreateSharedDataCopy(const mxArray* array);
+
+/* Working memory for one call: released by the host when the call ends, also
+ * when it ends early. mxMalloc returns null when the block cannot be had. */
+VELMORA_EXTERN_C void* mxMalloc(size_t bytes);
+VELMORA_EXTERN_C void mxFree(void* block);
+
+/* BLAS, reference interface: every argument by address, 64-bit integers,
+ * single-character options, no string lengths. */
+VELMORA_EXTERN_C void dsymm(const char* side, const char* uplo, const blasInt* m,
+                            const blasInt* n, const double* alpha, const double* a,
+                            const blasInt* lda, const double* b, const blasInt* ldb,
+                            const double* beta, double* c, const blasInt* ldc);
+VELMORA_EXTERN_C void dgemm(const char* transa, const char* transb, const blasInt* m,
+                            const blasInt* n, const blasInt* k, const double* alpha,
+                            const double* a, const blasInt* lda, const double* b,
+                            const blasInt* ldb, const double* beta, double* c,
+                            const blasInt* ldc);
+VELMORA_EXTERN_C void dger(const blasInt* m, const blasInt* n, const double* alpha,
+                           const double* x, const blasInt* incx, const double* y,
+                           const blasInt* incy, double* a, const blasInt* lda);
+VELMORA_EXTERN_C void daxpy(const blasInt* n, const double* da, const double* dx,
+                            const blasInt* incx, double* dy, const blasInt* incy);
+
+#endif
