@@ -1,0 +1,67 @@
+// Failures of collocationResidual: identifiers and messages, defined once and
+// raised through one helper.
+#ifndef VELMORA_COLLOCATION_FAILURES_H
+#define VELMORA_COLLOCATION_FAILURES_H
+
+#include "mex_host.h"
+#include "trapezoidal_defects.h"
+
+namespace velmora::collocation {
+
+struct Failure {
+    const char* identifier;
+    const char* message;
+};
+
+inline constexpr const char* kSparsitySorting = "velmora:SparsitySorting";
+inline constexpr const char* kDiscretization = "velmora:Discretization";
+inline constexpr const char* kInternalError = "velmora:InternalError";
+
+inline constexpr Failure kArgumentCount{
+    kSparsitySorting, "Internal Error. Function was called with incorrect number of arguments."};
+inline constexpr Failure kDerivativeRows{
+    kDiscretization, "Internal Error. number of states and number of states dot does not match."};
+inline constexpr Failure kDerivativeColumns{
+    kDiscretization,
+    "Internal Error. Number of time steps of states and states dot does not match."};
+inline constexpr Failure kStepCount{
+    kDiscretization,
+    "Internal Error. Number of time steps of states and number of step sizes does not match."};
+
+// An input whose data hold fewer doubles than its rows x columns (single or
+// integer classes narrower than 8 bytes, logical, char, sparse storage with
+// fewer stored values than elements): refused before anything is read.
+inline constexpr Failure kShortData[3] = {
+    {kDiscretization,
+     "Internal Error. Input 1 (states) must hold one double per element; "
+     "its data hold fewer (not a full double array)."},
+    {kDiscretization,
+     "Internal Error. Input 2 (states dot) must hold one double per element; "
+     "its data hold fewer (not a full double array)."},
+    {kDiscretization,
+     "Internal Error. Input 3 (step sizes) must hold one double per element; "
+     "its data hold fewer (not a full double array)."},
+};
+
+// The host could not make an output array.
+inline constexpr Failure kDefectsNotCreated{
+    kInternalError, "Internal Error. Output 1 (defects) could not be created: out of memory."};
+inline constexpr Failure kSumsNotCreated{
+    kInternalError,
+    "Internal Error. Output 2 (derivative sums) could not be created: out of memory."};
+
+inline const Failure& failureOf(SizeFault fault) {
+    switch (fault) {
+        case SizeFault::derivativeRows: return kDerivativeRows;
+        case SizeFault::derivativeColumns: return kDerivativeColumns;
+        default: return kStepCount;
+    }
+}
+
+[[noreturn]] inline void fail(const Failure& failure) {
+    mexErrMsgIdAndTxt(failure.identifier, "%s", failure.message);
+}
+
+}  // namespace velmora::collocation
+
+#endif
