@@ -35,9 +35,11 @@ struct State {
     CallFrame* frame = nullptr;
 };
 
+// Never destroyed: arrays held by static objects may outlive every other
+// static of the program.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 bool allocationAllowed(size_t bytes) {

@@ -1,0 +1,515 @@
+// The six index-list plug-ins, loaded and called through the embedded host.
+#include "embedded_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velmora::embedded;
+
+namespace {
+
+constexpr const char* kId = "velmora:SparsitySorting";
+constexpr const char* kArgs =
+    "Internal Error. Function was called with incorrect number of arguments.";
+constexpr const char* kCounts =
+    "Internal Error. Left and Right Side assigment must be the same number of elements.";
+constexpr const char* kBounds = "Internal Error. Assignment is out of bounds.";
+
+const Plugin& plugin(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
+    auto& p = loaded[name];
+    if (!p) p = std::make_unique<Plugin>(pluginPath(name));
+    return *p;
+}
+
+std::vector<const Value*> pointers(const std::vector<Value>& values) {
+    std::vector<const Value*> out;
+    for (const Value& v : values) out.push_back(&v);
+    return out;
+}
+
+Value list(const std::vector<uint32_t>& positions) { return Value::uint32Row(positions); }
+
+// A call whose inputs the test keeps, to look at input 1 afterwards.
+struct Call {
+    std::string name;
+    std::vector<Value> inputs;
+    CallResult run(int nlhs = 1) const { return plugin(name).call(nlhs, pointers(inputs)); }
+};
+
+const double two53 = 9007199254740992.0;
+const double tiny = std::ldexp(1.0, -30);
+
+// ---- results ---------------------------------------------------------------
+
+struct ResultCase {
+    const char* what;
+    Call call;
+    std::vector<double> expected;  // slot 1, bit for bit
+};
+
+std::vector<ResultCase> resultCases() {
+    const double p = 1 + tiny;
+    return {
+        {"sum repeats a target position in list order",
+         {"scatterSum", {Value::row({0, 0}), list({2, 2, 1}), Value::row({1.5, 2.5, 4}),
+                         list({1, 2, 3})}},
+         {4, 4}},
+        {"sum accepts a row list against a column list",
+         {"scatterSum", {Value::row({1, 2, 3}), list({3, 1, 2}),
+                         Value::column({10, 20, 30}), Value::uint32s({3, 1}, {1, 2, 3})}},
+         {21, 32, 13}},
+        {"sum with sizes unrelated to the pair count, last element of each array",
+         {"scatterSum", {Value::doubles({2, 2}, {0, 0, 0, 7}), list({4}),
+                         Value::row({0, 0, 0, 0, 0.5}), list({5})}},
+         {0, 0, 0, 7.5}},
+        {"increment rounds each addition on its own",
+         {"scatterIncrement", {Value::row({two53, 1}), list({1, 1, 1, 2})}},
+         {two53, 2}},
+        {"decrement twice",
+         {"scatterDecrement", {Value::row({5}), list({1, 1})}},
+         {3}},
+        {"sum scaled adds weighted source values into a copy",
+         {"scatterSumScaled", {Value::row({1, 1}), list({1, 2, 1}), Value::row({10, 20}),
+                               list({2, 1, 1}), Value::row({0.5, 2, 1})}},
+         {21, 21}},
+        {"sum scaled rounds the product before the addition",
+         {"scatterSumScaled", {Value::row({-1}), list({1}), Value::row({p}), list({1}),
+                               Value::row({p})}},
+         {std::ldexp(1.0, -29)}},
+        {"deduct product in list order",
+         {"scatterDeductProduct", {Value::row({10}), list({1, 1}), Value::row({2, 3}),
+                                   list({1, 2}), Value::row({0.5, 4}), list({2, 1})}},
+         {0.5}},
+        {"deduct product rounds the product before the subtraction",
+         {"scatterDeductProduct", {Value::row({1}), list({1}), Value::row({p}), list({1}),
+                                   Value::row({p}), list({1})}},
+         {-std::ldexp(1.0, -29)}},
+        {"deduct scaled product: h * J overflows before the weight",
+         {"scatterDeductScaledProduct", {Value::row({0}), list({1}), Value::row({10}),
+                                         list({1}), Value::row({0.1}), Value::row({1e308}),
+                                         list({1})}},
+         {-std::numeric_limits<double>::infinity()}},
+        {"deduct scaled product rounds both products on their own",
+         {"scatterDeductScaledProduct", {Value::row({1}), list({1}), Value::row({p}),
+                                         list({1}), Value::row({p}), Value::row({p}),
+                                         list({1})}},
+         {-3 * tiny}},
+        {"deduct scaled product over several pairs",
+         {"scatterDeductScaledProduct", {Value::row({1, 2}), list({2, 1, 2}),
+                                         Value::row({3, 5}), list({1, 2, 2}),
+                                         Value::row({2, 0.5, -1}), Value::row({0.25, 4}),
+                                         list({2, 1, 1})}},
+         {1 - 5 * 0.25 * 0.5, 2 - 4 * 3 * 2 + 5 * 0.25}},
+        {"empty lists change nothing",
+         {"scatterSum", {Value::row({1, 2}), Value::uint32s({0, 0}, {}), Value::row({}),
+                         Value::uint32s({1, 0}, {})}},
+         {1, 2}},
+        {"empty lists and weights give an unchanged copy",
+         {"scatterSumScaled", {Value::row({1, 2}), list({}), Value::row({5}), list({}),
+                               Value::row({})}},
+         {1, 2}},
+    };
+}
+
+class Results : public ::testing::TestWithParam<ResultCase> {};
+
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.what; }
+
+TEST_P(Results, SlotOneHoldsTheUpdatedTarget) {
+    const ResultCase& c = GetParam();
+    // The call gets shared-data copies of the case's inputs, as a script
+    // passing its variables does; the case's own arrays must not change.
+    const Call call = c.call;
+    const std::vector<double> original = c.call.inputs[0].values();
+    CallResult r = call.run();
+    ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
+    ASSERT_EQ(r.outputs.size(), 1u);
+    ASSERT_TRUE(r.output(0));
+    std::vector<double> got = r.output(0).values();
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], c.expected[i]) << "element " << i << " of " << c.what;
+    EXPECT_EQ(r.output(0).dims(), call.inputs[0].dims());
+    EXPECT_EQ(r.strayArraysFreed, 0u);
+    for (size_t i = 1; i < r.inputChanged.size(); ++i)
+        EXPECT_FALSE(r.inputChanged[i]) << "input " << i + 1 << " was written";
+    EXPECT_EQ(c.call.inputs[0].values(), original);
+    if (call.name == "scatterSumScaled") {
+        EXPECT_FALSE(r.inputChanged[0]);
+        EXPECT_FALSE(r.output(0).sharesDataWith(call.inputs[0]));
+    } else {
+        // In place: slot 1 shares input 1's updated data.
+        EXPECT_TRUE(r.output(0).sharesDataWith(call.inputs[0]));
+        EXPECT_EQ(call.inputs[0].values(), got);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scatter, Results, ::testing::ValuesIn(resultCases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The result goes to slot 1 even when no output was asked for.
+TEST(Scatter, OutputCountZeroStillFillsSlotOne) {
+    Call c{"scatterIncrement", {Value::row({1, 1}), list({2})}};
+    CallResult r = c.run(0);
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(r.output(0));
+    EXPECT_EQ(r.output(0).values(), (std::vector<double>{1, 2}));
+}
+
+// ---- the in-place contract -------------------------------------------------
+
+// Call with every index valid, for each in-place member.
+std::vector<Call> inPlaceCalls() {
+    return {
+        {"scatterSum", {Value::row({1, 2}), list({1}), Value::row({3}), list({1})}},
+        {"scatterIncrement", {Value::row({1, 2}), list({2})}},
+        {"scatterDecrement", {Value::row({1, 2}), list({2})}},
+        {"scatterDeductProduct", {Value::row({1, 2}), list({1}), Value::row({3}), list({1}),
+                                  Value::row({2}), list({1})}},
+        {"scatterDeductScaledProduct", {Value::row({1, 2}), list({1}), Value::row({3}),
+                                        list({1}), Value::row({2}), Value::row({2}),
+                                        list({1})}},
+    };
+}
+
+TEST(InPlace, ArraysSharingInputOneKeepTheirValues) {
+    for (Call& c : inPlaceCalls()) {
+        SCOPED_TRACE(c.name);
+        const Value alias = c.inputs[0];  // a second variable on the same data
+        ASSERT_TRUE(alias.sharesDataWith(c.inputs[0]));
+        CallResult r = c.run();
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(alias.values(), (std::vector<double>{1, 2}));
+        EXPECT_FALSE(alias.sharesDataWith(c.inputs[0]));
+        EXPECT_TRUE(r.inputChanged[0]);
+        EXPECT_NE(c.inputs[0].values(), alias.values());
+        EXPECT_TRUE(r.output(0).sharesDataWith(c.inputs[0]));
+    }
+}
+
+TEST(InPlace, AnUnsharedTargetIsWrittenWithoutACopy) {
+    Call c = inPlaceCalls()[0];
+    const uint64_t block = c.inputs[0].dataBlockId();
+    CallResult r = c.run();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(c.inputs[0].dataBlockId(), block);
+    EXPECT_EQ(r.output(0).dataBlockId(), block);
+}
+
+// ---- failures --------------------------------------------------------------
+
+struct FailureCase {
+    const char* what;
+    Call call;
+    const char* message;
+    bool unshares;                 // input 1 was made the call's own before failing
+    std::vector<double> target;    // input 1 afterwards
+};
+
+std::vector<FailureCase> failureCases() {
+    const auto t = [] { return Value::row({1, 2, 3}); };
+    const uint32_t huge = 0xFFFFFFFFu;
+    return {
+        // input counts, whatever the inputs hold
+        {"sum with 3 inputs", {"scatterSum", {t(), list({9}), t()}}, kArgs, false, {1, 2, 3}},
+        {"sum with 5 inputs", {"scatterSum", {t(), list({1}), t(), list({1}), t()}}, kArgs,
+         false, {1, 2, 3}},
+        {"increment with 1 input", {"scatterIncrement", {t()}}, kArgs, false, {1, 2, 3}},
+        {"decrement with 3 inputs", {"scatterDecrement", {t(), list({1}), t()}}, kArgs, false,
+         {1, 2, 3}},
+        {"sum scaled with 4 inputs", {"scatterSumScaled", {t(), list({1}), t(), list({1})}},
+         kArgs, false, {1, 2, 3}},
+        {"deduct product with 7 inputs",
+         {"scatterDeductProduct", {t(), list({1}), t(), list({1}), t(), list({1}), t()}},
+         kArgs, false, {1, 2, 3}},
+        {"deduct scaled product with 6 inputs",
+         {"scatterDeductScaledProduct", {t(), list({1}), t(), list({1}), t(), t()}}, kArgs,
+         false, {1, 2, 3}},
+        {"sum with no inputs", {"scatterSum", {}}, kArgs, false, {}},
+        // element counts, before input 1 is unshared
+        {"sum: 2 against 3 positions",
+         {"scatterSum", {t(), list({1, 2}), t(), list({1, 2, 3})}}, kCounts, false, {1, 2, 3}},
+        {"sum scaled: weights differ though the lists agree",
+         {"scatterSumScaled", {t(), list({1, 2}), t(), list({1, 2}), Value::row({1})}},
+         kCounts, false, {1, 2, 3}},
+        {"deduct product: h list differs",
+         {"scatterDeductProduct", {t(), list({1}), t(), list({1}), t(), list({1, 1})}},
+         kCounts, false, {1, 2, 3}},
+        {"deduct scaled product: weights differ",
+         {"scatterDeductScaledProduct",
+          {t(), list({1}), t(), list({1}), Value::row({1, 1}), t(), list({1})}},
+         kCounts, false, {1, 2, 3}},
+        {"deduct scaled product: h list differs",
+         {"scatterDeductScaledProduct",
+          {t(), list({1}), t(), list({1}), Value::row({1}), t(), list({})}},
+         kCounts, false, {1, 2, 3}},
+        // bounds, pair by pair: the pairs before the failing one stay applied
+        {"sum: zero target position at pair 2",
+         {"scatterSum", {t(), list({1, 0, 2}), t(), list({1, 1, 1})}}, kBounds, true,
+         {2, 2, 3}},
+        {"sum: source position one past its bound at pair 3",
+         {"scatterSum", {t(), list({1, 2, 3}), Value::row({5, 6}), list({1, 2, 3})}}, kBounds,
+         true, {6, 8, 3}},
+        {"increment: position one past the bound",
+         {"scatterIncrement", {t(), list({3, 4})}}, kBounds, true, {1, 2, 4}},
+        {"decrement: zero position first", {"scatterDecrement", {t(), list({0, 1})}}, kBounds,
+         true, {1, 2, 3}},
+        {"decrement: 2^32 - 1", {"scatterDecrement", {t(), list({2, huge})}}, kBounds, true,
+         {1, 1, 3}},
+        {"deduct scaled product: h position past its bound",
+         {"scatterDeductScaledProduct",
+          {t(), list({1, 1}), t(), list({1, 1}), Value::row({1, 1}), Value::row({2}),
+           list({1, 2})}},
+         kBounds, true, {-1, 2, 3}},
+        {"deduct scaled product: J position zero",
+         {"scatterDeductScaledProduct",
+          {t(), list({3}), t(), list({0}), Value::row({1}), t(), list({1})}},
+         kBounds, true, {1, 2, 3}},
+    };
+}
+
+class Failures : public ::testing::TestWithParam<FailureCase> {};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
+TEST_P(Failures, RaiseTheFamilyErrorAndLeaveTheDocumentedState) {
+    const FailureCase& c = GetParam();
+    // The case's own input 1 shares its data with the call's input 1.
+    const Call call = c.call;
+    Value alias;
+    if (!c.call.inputs.empty()) alias = c.call.inputs[0];
+    const std::vector<double> before = alias ? alias.values() : std::vector<double>{};
+    CallResult r = call.run();
+    EXPECT_TRUE(r.failed) << c.what;
+    EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults[0];
+    EXPECT_EQ(r.identifier, kId);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(r.printed.empty()) << r.printed;
+    ASSERT_EQ(r.outputs.size(), 1u);
+    EXPECT_FALSE(r.output(0));
+    if (call.name == "scatterSumScaled") {
+        // The copy was put into slot 1 before the loop; input 1 is never written.
+        EXPECT_EQ(r.slotWritten[0], std::string(c.message) == kBounds);
+        EXPECT_FALSE(r.inputChanged[0]);
+    } else {
+        EXPECT_FALSE(r.slotWritten[0]);
+    }
+    EXPECT_EQ(r.strayArraysFreed, r.slotWritten[0] ? 1u : 0u);
+    if (!alias) return;
+    EXPECT_EQ(call.inputs[0].values(), c.target);
+    EXPECT_EQ(alias.values(), before) << "an array sharing input 1 changed";
+    EXPECT_EQ(alias.sharesDataWith(call.inputs[0]), !c.unshares);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scatter, Failures, ::testing::ValuesIn(failureCases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ScatterSumScaled, BoundsFailureLeavesInputOneUntouched) {
+    Call c{"scatterSumScaled",
+           {Value::row({1, 1}), list({1, 3}), Value::row({1}), list({1, 1}),
+            Value::row({1, 1})}};
+    CallResult r = c.run();
+    ASSERT_TRUE(r.failed);
+    EXPECT_EQ(r.message, kBounds);
+    EXPECT_TRUE(r.slotWritten[0]);
+    EXPECT_EQ(c.inputs[0].values(), (std::vector<double>{1, 1}));
+    EXPECT_FALSE(r.inputChanged[0]);
+}
+
+TEST(ScatterSumScaled, ReportsItsInterfaceVersion) {
+    const Plugin& p = plugin("scatterSumScaled");
+    ASSERT_TRUE(p.hasApiVersion());
+    EXPECT_EQ(p.apiVersion(), std::make_pair(0x2018Bu, 0x07300000u));
+}
+
+// ---- bounds are 32-bit: rows times columns modulo 2^32 ----------------------
+
+// Sparse value arrays give huge row and column counts over little data.
+TEST(Bounds, AreRowsTimesColumnsModulo2To32) {
+    {  // 65536 x 65536: bound 0, every position fails
+        Value target = Value::sparse(65536, 65536, 1);
+        Value first = list({1});
+        CallResult r = plugin("scatterIncrement").call(1, {&target, &first});
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.message, kBounds);
+    }
+    {  // 65536 x 65537: bound 65536
+        Value target = Value::sparse(65536, 65537, 65536);
+        Value ok = list({65536});
+        CallResult r = plugin("scatterIncrement").call(1, {&target, &ok});
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(target.values().back(), 1.0);
+        Value past = list({65537});
+        r = plugin("scatterIncrement").call(1, {&target, &past});
+        EXPECT_EQ(r.message, kBounds);
+    }
+}
+
+// ---- the diagnostic line of scatterDeductProduct ---------------------------
+
+struct DiagnosticCase {
+    std::vector<uint32_t> a, b, c;
+    const char* printed;
+};
+
+TEST(ScatterDeductProduct, PrintsTheFailingPairBeforeFailing) {
+    const std::vector<DiagnosticCase> cases = {
+        {{4}, {1}, {1}, "indG = 4, numG = 3, indJ = 1, numJ = 4\n, indh = 1, numh = 5"},
+        {{0}, {1}, {1}, "indG = 0, numG = 3, indJ = 1, numJ = 4\n, indh = 1, numh = 5"},
+        {{1}, {0xFFFFFFFFu}, {1},
+         "indG = 1, numG = 3, indJ = -1, numJ = 4\n, indh = 1, numh = 5"},
+        {{1}, {1}, {0x80000000u},
+         "indG = 1, numG = 3, indJ = 1, numJ = 4\n, indh = -2147483648, numh = 5"},
+        {{1, 3, 9}, {1, 4, 1}, {1, 6, 1},
+         "indG = 3, numG = 3, indJ = 4, numJ = 4\n, indh = 6, numh = 5"},
+    };
+    for (const DiagnosticCase& d : cases) {
+        SCOPED_TRACE(d.printed);
+        Call call{"scatterDeductProduct",
+                  {Value::row({0, 0, 0}), list(d.a), Value::row({1, 1, 1, 1}), list(d.b),
+                   Value::row({1, 1, 1, 1, 1}), list(d.c)}};
+        CallResult r = call.run();
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.identifier, kId);
+        EXPECT_EQ(r.message, kBounds);
+        EXPECT_EQ(r.printed, d.printed);
+    }
+}
+
+TEST(ScatterDeductScaledProduct, NeverPrints) {
+    Call call{"scatterDeductScaledProduct",
+              {Value::row({0}), list({2}), Value::row({1}), list({1}), Value::row({1}),
+               Value::row({1}), list({1})}};
+    CallResult r = call.run();
+    EXPECT_EQ(r.message, kBounds);
+    EXPECT_EQ(r.printed, "");
+}
+
+// ---- inputs whose data is smaller than the reading assumes -----------------
+
+struct ShortDataCase {
+    const char* what;
+    Call call;
+    const char* message;
+};
+
+TEST(ShortData, IsRefusedBeforeAnythingChanges) {
+    const auto t = [] { return Value::row({1, 2}); };
+    const std::vector<ShortDataCase> cases = {
+        {"uint8 target list",
+         {"scatterIncrement", {t(), Value::numeric(mxUINT8_CLASS, {1, 3})}},
+         "Internal Error. Input 2 holds too few bytes to be read as uint32 positions."},
+        {"int16 source list",
+         {"scatterSum", {t(), list({1, 1}), t(), Value::numeric(mxINT16_CLASS, {2, 1})}},
+         "Internal Error. Input 4 holds too few bytes to be read as uint32 positions."},
+        {"single target",
+         {"scatterDecrement", {Value::numeric(mxSINGLE_CLASS, {1, 4}), list({1})}},
+         "Internal Error. Input 1 holds too few bytes to be read as real double values."},
+        {"single h values",
+         {"scatterDeductProduct",
+          {t(), list({1}), t(), list({1}), Value::numeric(mxSINGLE_CLASS, {3, 1}), list({1})}},
+         "Internal Error. Input 5 holds too few bytes to be read as real double values."},
+        {"int32 weights",
+         {"scatterSumScaled",
+          {t(), list({1}), t(), list({1}), Value::numeric(mxINT32_CLASS, {1, 1})}},
+         "Internal Error. Input 5 holds too few bytes to be read as real double values."},
+        {"uint16 weights",
+         {"scatterDeductScaledProduct",
+          {t(), list({1}), t(), list({1}), Value::numeric(mxUINT16_CLASS, {1, 1}), t(),
+           list({1})}},
+         "Internal Error. Input 5 holds too few bytes to be read as real double values."},
+        {"sparse source with fewer stored values than elements",
+         {"scatterSum", {t(), list({1}), Value::sparse(10, 10, 3), list({1})}},
+         "Internal Error. Input 3 holds too few bytes to be read as real double values."},
+        {"logical J list",
+         {"scatterDeductScaledProduct",
+          {t(), list({1}), t(), Value::numeric(mxLOGICAL_CLASS, {1, 1}), Value::row({1}), t(),
+           list({1})}},
+         "Internal Error. Input 4 holds too few bytes to be read as uint32 positions."},
+    };
+    for (const ShortDataCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value alias = c.call.inputs[0];
+        CallResult r = c.call.run();
+        EXPECT_TRUE(r.failed);
+        EXPECT_TRUE(r.hostFaults.empty());
+        EXPECT_EQ(r.identifier, kId);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(r.slotWritten[0]);
+        EXPECT_TRUE(alias.sharesDataWith(c.call.inputs[0])) << "input 1 was unshared";
+        for (bool changed : r.inputChanged) EXPECT_FALSE(changed);
+    }
+}
+
+// Data of at least the bytes read is read as the family reads it, whatever
+// its class: an int32 list holds the same bits as a uint32 one, and a double
+// array read as a list gives two positions per element.
+TEST(ShortData, WiderDataIsReadWithoutLookingAtTheClass) {
+    Value target = Value::row({0, 0, 0});
+    Value asInt32 = Value::numeric(mxINT32_CLASS, {1, 2});
+    static_cast<int32_t*>(asInt32.data())[0] = 3;
+    static_cast<int32_t*>(asInt32.data())[1] = 1;
+    CallResult r = plugin("scatterIncrement").call(1, {&target, &asInt32});
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(target.values(), (std::vector<double>{1, 0, 1}));
+
+    Value asDouble = Value::numeric(mxDOUBLE_CLASS, {1, 1});
+    static_cast<uint32_t*>(asDouble.data())[0] = 2;
+    static_cast<uint32_t*>(asDouble.data())[1] = 3;
+    r = plugin("scatterIncrement").call(1, {&target, &asDouble});
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(target.values(), (std::vector<double>{1, 1, 1}))
+        << "only the first of the two uint32 values in the element is a pair";
+}
+
+// ---- differential check against a plain loop, on random data ---------------
+
+TEST(Scatter, MatchesAPlainLoopOnRandomData) {
+    uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    };
+    const size_t size = 50, pairs = 2000;
+    std::vector<double> target(size), source(size), weights(pairs);
+    std::vector<uint32_t> a(pairs), b(pairs), c(pairs);
+    for (auto& x : target) x = next() / 65536.0 - 16000;
+    for (auto& x : source) x = next() / 3e5;
+    for (auto& x : weights) x = next() / 7e8;
+    for (size_t k = 0; k < pairs; ++k) {
+        a[k] = next() % size + 1;
+        b[k] = next() % size + 1;
+        c[k] = next() % size + 1;
+    }
+    std::vector<double> expected = target;
+    for (size_t k = 0; k < pairs; ++k) {
+        volatile double product = source[c[k] - 1] * source[b[k] - 1];
+        volatile double scaled = product * weights[k];
+        expected[a[k] - 1] = expected[a[k] - 1] - scaled;
+    }
+    Call call{"scatterDeductScaledProduct",
+              {Value::row(target), list(a), Value::row(source), list(b), Value::row(weights),
+               Value::row(source), list(c)}};
+    CallResult r = call.run();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.output(0).values(), expected);
+}
+
+TEST(Scatter, LeavesNoArrayBehind) {
+    const size_t before = liveArrayCount();
+    for (int i = 0; i < 3; ++i) {
+        Call c = inPlaceCalls()[static_cast<size_t>(i)];
+        CallResult r = c.run();
+        ASSERT_TRUE(r.ok());
+    }
+    EXPECT_EQ(liveArrayCount(), before);
+}
+
+}  // namespace
