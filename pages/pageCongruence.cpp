@@ -1,0 +1,28 @@
+// pageCongruence(H, J): Y(p, j) = J(p)' * H(p, j) * J(p) for every symmetric
+// block j of every page p; H is (b*n) x n x P, J is n x m x P, Y is
+// (b*m) x m x P.
+#include "page_kernels.h"
+
+using namespace velmora::pages;
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    PageSizes sizes;
+    PageFailure failure =
+        checkPageArguments(nlhs, nrhs, prhs, MultiplierRule::rowsMatchBlocks, &sizes);
+    if (failure != PageFailure::none) raise(failure);
+
+    mxArray* result =
+        createPageResult(sizes.blocks * sizes.multiplier, sizes.multiplier, sizes.pages);
+    if (!result) raise(PageFailure::allocation);
+
+    // One scratch matrix for the whole call (the kernel refuses to run
+    // without one it needs); the host also frees it should the call end early.
+    const mwSize scratchElements = congruenceScratchElements(sizes);
+    auto* scratch = scratchElements == 0
+                        ? nullptr
+                        : static_cast<double*>(mxMalloc(scratchElements * sizeof(double)));
+    failure = congruencePages(sizes, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(result), scratch);
+    if (scratch) mxFree(scratch);
+    if (failure != PageFailure::none) raise(failure);
+    plhs[0] = result;
+}

@@ -1,0 +1,19 @@
+// pagePremultiply(H, J): Y(p, j) = J(p) * H(p, j) for every symmetric block
+// j of every page p; H is (b*n) x n x P, J is r x n x P, Y is (b*r) x n x P.
+#include "page_kernels.h"
+
+using namespace velmora::pages;
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    PageSizes sizes;
+    PageFailure failure =
+        checkPageArguments(nlhs, nrhs, prhs, MultiplierRule::columnsMatchBlocks, &sizes);
+    if (failure != PageFailure::none) raise(failure);
+
+    mxArray* result =
+        createPageResult(sizes.blocks * sizes.multiplier, sizes.blockSize, sizes.pages);
+    if (!result) raise(PageFailure::allocation);
+
+    premultiplyPages(sizes, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(result));
+    plhs[0] = result;
+}
