@@ -1,0 +1,177 @@
+// The embedded host itself: arrays, sharing, creation limits, and the faults
+// its call frame must catch in a plug-in that breaks the rules.
+#include "embedded_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace velmora::embedded;
+
+namespace {
+
+const Plugin& misbehaving() {
+    static Plugin p(MISBEHAVING_PLUGIN);
+    return p;
+}
+
+CallResult runMode(int mode, int nlhs, Value* data = nullptr) {
+    Value m = Value::scalar(mode);
+    if (data) return misbehaving().call(nlhs, {&m, data});
+    return misbehaving().call(nlhs, {&m});
+}
+
+TEST(Arrays, CopiesShareOneBlockUntilUnshared) {
+    Value a = Value::row({1, 2, 3});
+    Value b = a;
+    EXPECT_TRUE(a.sharesDataWith(b));
+    EXPECT_EQ(a.dataShareCount(), 2);
+    mxUnshareArray(b.get(), 1);
+    EXPECT_FALSE(a.sharesDataWith(b));
+    EXPECT_EQ(b.values(), a.values());
+    const uint64_t own = b.dataBlockId();
+    mxUnshareArray(b.get(), 1);  // its own already: nothing is copied
+    EXPECT_EQ(b.dataBlockId(), own);
+
+    Value d(mxDuplicateArray(a.get()));
+    EXPECT_FALSE(d.sharesDataWith(a));
+    EXPECT_EQ(d.values(), a.values());
+}
+
+TEST(Arrays, ShapeQueriesFollowTheHostsRules) {
+    Value a = Value::doubles({6, 3, 2, 2});
+    EXPECT_EQ(mxGetM(a.get()), 6u);
+    EXPECT_EQ(mxGetN(a.get()), 12u);
+    EXPECT_EQ(mxGetNumberOfElements(a.get()), 72u);
+    EXPECT_EQ(mxGetNumberOfDimensions_730(a.get()), 4u);
+    Value t = Value::doubles({5, 3, 1, 1});  // trailing singleton dimensions drop
+    EXPECT_EQ(t.dims(), (Dims{5, 3}));
+    Value e = Value::numeric(mxUINT32_CLASS, {0, 3, 4});
+    EXPECT_EQ(mxGetNumberOfElements(e.get()), 0u);
+    EXPECT_EQ(mxGetElementSize(e.get()), 4u);
+    Value s = Value::sparse(1000, 1000, 5);
+    EXPECT_TRUE(mxIsSparse(s.get()));
+    EXPECT_EQ(mxGetNzmax(s.get()), 5u);
+    EXPECT_EQ(s.dataBytes(), 40u);
+}
+
+TEST(Arrays, CreationFailsAsNullWhenItCannotBeMade) {
+    const mwSize huge[3] = {mwSize{1} << 40, mwSize{1} << 40, 1};
+    EXPECT_EQ(mxCreateNumericArray_730(3, huge, mxDOUBLE_CLASS, mxREAL), nullptr);
+    const mwSize wide[3] = {mwSize{1} << 61, 2, 1};  // elements fit, bytes do not
+    EXPECT_EQ(mxCreateNumericArray_730(3, wide, mxDOUBLE_CLASS, mxREAL), nullptr);
+    // Huge dimensions over no data are fine.
+    const mwSize empty[3] = {0, mwSize{1} << 62, mwSize{1} << 62};
+    Value e(mxCreateNumericArray_730(3, empty, mxDOUBLE_CLASS, mxREAL));
+    EXPECT_TRUE(e);
+
+    setAllocationLimit(1000);
+    EXPECT_EQ(mxCreateDoubleMatrix_730(200, 1, mxREAL), nullptr);
+    Value small(mxCreateDoubleMatrix_730(100, 1, mxREAL));
+    EXPECT_TRUE(small);
+    clearAllocationFaults();
+
+    failAllocationsAfter(0);
+    EXPECT_EQ(mxCreateDoubleMatrix_730(1, 1, mxREAL), nullptr);
+    EXPECT_EQ(mxDuplicateArray(small.get()), nullptr);
+    EXPECT_EQ(mxMalloc(8), nullptr);
+    clearAllocationFaults();
+}
+
+TEST(Arrays, LocateFindsTheBlockAndOffset) {
+    Value a = Value::doubles({4, 4});
+    Location at = locate(a.pr() + 5);
+    ASSERT_TRUE(at.found);
+    EXPECT_EQ(at.blockId, a.dataBlockId());
+    EXPECT_EQ(at.offsetBytes, 40);
+    EXPECT_FALSE(at.workingMemory);
+}
+
+TEST(Calls, AWellBehavedCallHandsItsOutputOver) {
+    const size_t before = liveArrayCount();
+    {
+        CallResult r = runMode(0, 1);
+        ASSERT_TRUE(r.ok());
+        ASSERT_TRUE(r.output(0));
+        EXPECT_EQ(r.output(0).values(), (std::vector<double>{7}));
+        EXPECT_EQ(r.strayArraysFreed, 0u);
+    }
+    EXPECT_EQ(liveArrayCount(), before);
+}
+
+TEST(Calls, ErrorsReachTheCallerWithIdentifierAndFormattedMessage) {
+    CallResult r = runMode(6, 1);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.identifier, "fixture:failed");
+    EXPECT_EQ(r.message, "failed with 42 and text");
+    r = runMode(7, 1);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.identifier, "");
+    EXPECT_EQ(r.message, "failed without identifier");
+}
+
+TEST(Calls, AFailedCallHandsNothingBack) {
+    CallResult r = runMode(10, 1);
+    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(r.slotWritten[0]);
+    EXPECT_FALSE(r.output(0));
+    EXPECT_EQ(r.strayArraysFreed, 1u);
+}
+
+TEST(Calls, PrintedTextIsCapturedPerCall) {
+    CallResult r = runMode(8, 0);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.printed, "line 1\nthen more");
+    EXPECT_EQ(runMode(0, 1).printed, "");
+}
+
+TEST(Calls, SlotsBeyondMaxOfCountAndOneAreCaught) {
+    for (int nlhs : {0, 1, 2}) {
+        CallResult r = runMode(1, nlhs);
+        ASSERT_EQ(r.hostFaults.size(), 1u) << "nlhs " << nlhs;
+        EXPECT_NE(r.hostFaults[0].find("write beyond"), std::string::npos);
+        EXPECT_EQ(r.outputs.size(), static_cast<size_t>(nlhs > 1 ? nlhs : 1));
+        EXPECT_FALSE(r.ok());
+    }
+}
+
+TEST(Calls, WritesPastAnArrayBreakItsGuards) {
+    Value data = Value::row({1, 2, 3});
+    CallResult r = runMode(2, 1, &data);
+    ASSERT_FALSE(r.hostFaults.empty());
+    EXPECT_NE(r.hostFaults[0].find("guard"), std::string::npos);
+    EXPECT_FALSE(r.ok());
+    // Once the array is gone, later calls start clean.
+    data = Value();
+    EXPECT_TRUE(runMode(0, 1).ok());
+}
+
+TEST(Calls, WritesIntoAnInputAreReported) {
+    Value data = Value::row({1, 2});
+    CallResult r = runMode(3, 1, &data);
+    ASSERT_EQ(r.inputChanged.size(), 2u);
+    EXPECT_FALSE(r.inputChanged[0]);
+    EXPECT_TRUE(r.inputChanged[1]);
+    r = runMode(0, 1, &data);
+    EXPECT_FALSE(r.inputChanged[1]);
+}
+
+TEST(Calls, WhatThePluginLeftIsFreedAndCounted) {
+    const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+    CallResult r = runMode(4, 1);
+    EXPECT_EQ(r.strayArraysFreed, 1u);
+    r = runMode(5, 1);
+    EXPECT_EQ(r.workingBlocksFreed, 1u);
+    EXPECT_EQ(liveArrayCount(), arrays);
+    EXPECT_EQ(liveBlockCount(), blocks);
+}
+
+TEST(Calls, AnInputHandedBackAsOutputIsAFault) {
+    Value data = Value::row({1});
+    CallResult r = runMode(9, 1, &data);
+    ASSERT_EQ(r.hostFaults.size(), 1u);
+    EXPECT_NE(r.hostFaults[0].find("did not create"), std::string::npos);
+    EXPECT_EQ(data.values(), (std::vector<double>{1}));
+}
+
+}  // namespace
