@@ -29,7 +29,7 @@ namespace detail {
 
 // How far ahead the loop asks the memory system for the elements the later
 // pairs name. Only worth it once the arrays no longer fit the caches.
-constexpr uint64_t kPrefetchDistance = 32;
+constexpr uint64_t kPrefetchDistance = 16;
 constexpr size_t kPrefetchFromBytes = size_t{4} << 20;
 
 inline bool valid(uint32_t position, uint32_t bound) {

@@ -1,0 +1,196 @@
+// The six index-list plug-ins through the embedded host, side by side with a
+// bare loop over raw arrays making the same updates in the same order.
+//
+// Names: <variant>/<plug-in>/pairs:<n>/target:<elements>/<order>, with the
+// variants "plugin" (gateway called directly, as a host does), "bare" (the
+// plain loop) and "host" (the embedded host's checked call, for its own
+// per-call cost).
+#include "embedded_host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace velmora::embedded;
+
+namespace {
+
+struct Data {
+    std::vector<uint32_t> a, b, c;  // 1-based positions
+    std::vector<double> weights;
+    size_t size = 0;                // elements of every value array
+};
+
+// One data set per (pairs, size, order), made once.
+const Data& data(size_t pairs, size_t size, bool random) {
+    static std::map<std::tuple<size_t, size_t, bool>, std::unique_ptr<Data>> cache;
+    auto& d = cache[{pairs, size, random}];
+    if (d) return *d;
+    d = std::make_unique<Data>();
+    d->size = size;
+    std::mt19937_64 gen(pairs * 31 + size);
+    std::uniform_int_distribution<uint32_t> pick(1, static_cast<uint32_t>(size));
+    for (auto* list : {&d->a, &d->b, &d->c}) {
+        list->resize(pairs);
+        for (size_t k = 0; k < pairs; ++k)
+            (*list)[k] = random ? pick(gen) : static_cast<uint32_t>(k % size + 1);
+    }
+    d->weights.assign(pairs, 0.5);
+    return *d;
+}
+
+Value listValue(const std::vector<uint32_t>& v) { return Value::uint32s({v.size(), 1}, v); }
+
+enum class Kind { Sum, Increment, Decrement, SumScaled, DeductProduct, DeductScaledProduct };
+
+struct Member {
+    const char* name;
+    Kind kind;
+};
+
+const Member kMembers[] = {
+    {"scatterSum", Kind::Sum},
+    {"scatterIncrement", Kind::Increment},
+    {"scatterDecrement", Kind::Decrement},
+    {"scatterSumScaled", Kind::SumScaled},
+    {"scatterDeductProduct", Kind::DeductProduct},
+    {"scatterDeductScaledProduct", Kind::DeductScaledProduct},
+};
+
+// The inputs of one member's call, in its order.
+std::vector<Value> inputsFor(Kind kind, const Data& d) {
+    Value target = Value::doubles({d.size, 1}, std::vector<double>(d.size, 1.0));
+    Value values = Value::doubles({d.size, 1}, std::vector<double>(d.size, 0.25));
+    Value weights = Value::doubles({d.weights.size(), 1}, d.weights);
+    std::vector<Value> in;
+    in.push_back(target);
+    in.push_back(listValue(d.a));
+    switch (kind) {
+        case Kind::Increment:
+        case Kind::Decrement: break;
+        case Kind::Sum: in.push_back(values); in.push_back(listValue(d.b)); break;
+        case Kind::SumScaled:
+            in.push_back(values); in.push_back(listValue(d.b)); in.push_back(weights); break;
+        case Kind::DeductProduct:
+            in.push_back(values); in.push_back(listValue(d.b));
+            in.push_back(values); in.push_back(listValue(d.c)); break;
+        case Kind::DeductScaledProduct:
+            in.push_back(values); in.push_back(listValue(d.b)); in.push_back(weights);
+            in.push_back(values); in.push_back(listValue(d.c)); break;
+    }
+    // Input 1 unshared from the start, as a script's own variable is.
+    mxUnshareArray(in[0].get(), 1);
+    return in;
+}
+
+void setCounters(benchmark::State& state, size_t pairs) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pairs));
+    state.counters["ns_per_pair"] = benchmark::Counter(
+        static_cast<double>(pairs), benchmark::Counter::kIsIterationInvariantRate |
+                                        benchmark::Counter::kInvert);
+}
+
+void pluginBench(benchmark::State& state, Member m, size_t pairs, size_t size, bool random,
+                 bool checkedCall) {
+    static std::map<std::string, std::unique_ptr<Plugin>> plugins;
+    auto& p = plugins[m.name];
+    if (!p) p = std::make_unique<Plugin>(pluginPath(m.name));
+    std::vector<Value> in = inputsFor(m.kind, data(pairs, size, random));
+    std::vector<const mxArray*> prhs;
+    for (const Value& v : in) prhs.push_back(v.get());
+    std::vector<const Value*> args;
+    for (const Value& v : in) args.push_back(&v);
+    const CallOptions fast{false};
+    for (auto _ : state) {
+        if (checkedCall) {
+            CallResult r = p->call(1, args, fast);
+            if (!r.ok()) state.SkipWithError(r.message.c_str());
+            benchmark::DoNotOptimize(r);
+        } else {
+            mxArray* out[1] = {nullptr};
+            p->callUnchecked(1, out, static_cast<int>(prhs.size()), prhs.data());
+            Value result(out[0]);  // the host frees the returned array
+        }
+    }
+    setCounters(state, pairs);
+}
+
+// The same updates in the same order over raw arrays, no checks.
+void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, bool random) {
+    const Data& d = data(pairs, size, random);
+    std::vector<double> target(size, 1.0), values(size, 0.25), copy(size);
+    const uint32_t *a = d.a.data(), *b = d.b.data(), *c = d.c.data();
+    const double* w = d.weights.data();
+    const double* s = values.data();
+    for (auto _ : state) {
+        double* t = target.data();
+        switch (m.kind) {
+            case Kind::Sum:
+                for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = s[b[k] - 1] + t[a[k] - 1];
+                break;
+            case Kind::Increment:
+                for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = t[a[k] - 1] + 1.0;
+                break;
+            case Kind::Decrement:
+                for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = t[a[k] - 1] - 1.0;
+                break;
+            case Kind::SumScaled:
+                std::memcpy(copy.data(), t, size * sizeof(double));
+                t = copy.data();
+                for (size_t k = 0; k < pairs; ++k)
+                    t[a[k] - 1] = s[b[k] - 1] * w[k] + t[a[k] - 1];
+                break;
+            case Kind::DeductProduct:
+                for (size_t k = 0; k < pairs; ++k)
+                    t[a[k] - 1] = t[a[k] - 1] - s[c[k] - 1] * s[b[k] - 1];
+                break;
+            case Kind::DeductScaledProduct:
+                for (size_t k = 0; k < pairs; ++k)
+                    t[a[k] - 1] = t[a[k] - 1] - s[c[k] - 1] * s[b[k] - 1] * w[k];
+                break;
+        }
+        benchmark::DoNotOptimize(t);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, pairs);
+}
+
+// Per-call cost of the host: the cheapest call there is (no pairs).
+void hostOverhead(benchmark::State& state, bool checkedCall) {
+    Member m{"scatterIncrement", Kind::Increment};
+    pluginBench(state, m, 0, 1, false, checkedCall);
+}
+
+const size_t kSmallTarget = size_t{1} << 13;  // 64 KiB of doubles: in cache
+const size_t kLargeTarget = size_t{1} << 25;  // 256 MiB: far beyond the cache
+
+int registerAll() {
+    for (const Member& m : kMembers)
+        for (size_t pairs : {size_t{1000}, size_t{10000}, size_t{100000}, size_t{1000000},
+                             size_t{10000000}})
+            for (size_t size : {kSmallTarget, kLargeTarget})
+                for (bool random : {false, true}) {
+                    std::string tail = std::string(m.name) + "/pairs:" + std::to_string(pairs) +
+                                       "/target:" + std::to_string(size) +
+                                       (random ? "/random" : "/sequential");
+                    benchmark::RegisterBenchmark(("bare/" + tail).c_str(), bareBench, m, pairs,
+                                                 size, random);
+                    benchmark::RegisterBenchmark(("plugin/" + tail).c_str(), pluginBench, m,
+                                                 pairs, size, random, false);
+                }
+    benchmark::RegisterBenchmark("overhead/gateway_only", hostOverhead, false);
+    benchmark::RegisterBenchmark("overhead/embedded_host_call", hostOverhead, true);
+    return 0;
+}
+
+const int registered = registerAll();
+
+}  // namespace
+
+BENCHMARK_MAIN();
