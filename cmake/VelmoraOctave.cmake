@@ -1,0 +1,93 @@
+# GNU Octave as a host: when Octave's mkoctfile is found, every plug-in is also
+# built from its own sources as an Octave MEX file, build/octave/[<dir>/]<name>.mex,
+# linked with the binding in host/octave/ and with Octave's own BLAS.
+#
+# Defines velmora_add_octave_plugin, which velmora_add_plugin calls for every
+# plug-in; include this before the plug-in directories.
+
+option(VELMORA_OCTAVE "Build the plug-ins for GNU Octave when Octave is installed" ON)
+
+set(VELMORA_OCTAVE_FOUND FALSE)
+if(NOT VELMORA_OCTAVE)
+  return()
+endif()
+
+find_program(VELMORA_MKOCTFILE NAMES mkoctfile)
+find_program(VELMORA_OCTAVE_EXECUTABLE NAMES octave-cli octave)
+if(NOT VELMORA_MKOCTFILE OR NOT VELMORA_OCTAVE_EXECUTABLE)
+  message(STATUS "velmora: Octave not found (install octave and liboctave-dev); "
+                 "no Octave plug-ins")
+  return()
+endif()
+
+# Asks mkoctfile for one of its configuration values, split into a list.
+function(velmora_mkoctfile_value variable out)
+  execute_process(COMMAND ${VELMORA_MKOCTFILE} -p ${variable}
+                  OUTPUT_VARIABLE value ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "velmora: `mkoctfile -p ${variable}` failed")
+  endif()
+  separate_arguments(value UNIX_COMMAND "${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+velmora_mkoctfile_value(INCFLAGS octave_include_flags)
+velmora_mkoctfile_value(OCTLIBDIR octave_library_dir)
+velmora_mkoctfile_value(OCTAVE_LIBS octave_libraries)
+velmora_mkoctfile_value(BLAS_LIBS octave_blas_libraries)
+
+set(octave_include_dirs "")
+foreach(flag ${octave_include_flags})
+  if(flag MATCHES "^-I(.+)$")
+    list(APPEND octave_include_dirs ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+set(VELMORA_OCTAVE_FOUND TRUE)
+set(VELMORA_OCTAVE_PLUGIN_DIR ${PROJECT_BINARY_DIR}/octave)
+set(VELMORA_OCTAVE_PLUGINS "" CACHE INTERNAL "Every Octave plug-in target")
+message(STATUS "velmora: Octave found (${VELMORA_OCTAVE_EXECUTABLE}); "
+               "plug-ins also built into ${VELMORA_OCTAVE_PLUGIN_DIR}")
+
+# The binding, compiled once against Octave's mex.h and linked into every
+# Octave plug-in; with the libraries an Octave MEX file needs: Octave's
+# interpreter (the mx/mex functions) and the BLAS Octave itself runs on
+# (libblas.so.3, 32-bit integers).
+add_library(velmora_octave_binding OBJECT ${PROJECT_SOURCE_DIR}/host/octave/binding.cpp)
+target_compile_features(velmora_octave_binding PRIVATE cxx_std_17)
+target_compile_options(velmora_octave_binding PRIVATE -Wall -Wextra)
+target_include_directories(velmora_octave_binding SYSTEM PRIVATE ${octave_include_dirs})
+set_target_properties(velmora_octave_binding PROPERTIES
+  POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+target_link_directories(velmora_octave_binding INTERFACE ${octave_library_dir})
+target_link_libraries(velmora_octave_binding INTERFACE ${octave_libraries} ${octave_blas_libraries})
+
+# velmora_add_octave_plugin(<name> TARGET <target> SUBDIR <dir>
+#                           SOURCES <src>... DEFINITIONS <def>...)
+# Builds target <target>_octave: octave/[<dir>/]<name>.mex from the plug-in's
+# sources, compiled with VELMORA_HOST_OCTAVE (the gateway becomes
+# velmoraGateway, which the binding's mexFunction calls).
+function(velmora_add_octave_plugin name)
+  cmake_parse_arguments(ARG "" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
+  set(target ${ARG_TARGET}_octave)
+  set(outdir ${VELMORA_OCTAVE_PLUGIN_DIR})
+  if(ARG_SUBDIR)
+    set(outdir ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR})
+  endif()
+
+  add_library(${target} MODULE ${ARG_SOURCES})
+  velmora_kernel_options(${target})
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS} VELMORA_HOST_OCTAVE)
+  target_link_libraries(${target} PRIVATE velmora_host_interface velmora_octave_binding)
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${outdir}
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin.map)
+  set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${target}
+      CACHE INTERNAL "Every Octave plug-in target")
+endfunction()
