@@ -1,0 +1,404 @@
+// nearestNodeLookup in its three builds (and the platform default), through
+// the embedded host, and its walk without one.
+#include "embedded_host.h"
+#include "nearest_node_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace velmora::embedded;
+
+namespace {
+
+constexpr const char* kInvalidInput = "velmora:InvalidInput";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct BuildInfo {
+    std::string name;    // test-name part
+    std::string plugin;  // path below the plug-in directory
+    bool identifier;     // raises with "velmora:InvalidInput"
+    bool ascentTest;
+    bool counts32;
+};
+
+const BuildInfo kBuilds[] = {
+    {"win64", "win64/nearestNodeLookup", true, false, false},
+    {"win32", "win32/nearestNodeLookup", false, true, true},
+    {"macos", "macos/nearestNodeLookup", false, true, false},
+    // The platform default is the macOS build.
+    {"default", "nearestNodeLookup", false, true, false},
+};
+
+void PrintTo(const BuildInfo& build, std::ostream* os) { *os << build.name; }
+
+const Plugin& plugin(const BuildInfo& build) {
+    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
+    auto& p = loaded[build.plugin];
+    if (!p) p = std::make_unique<Plugin>(pluginPath(build.plugin));
+    return *p;
+}
+
+std::vector<const Value*> pointers(const std::vector<Value>& values) {
+    std::vector<const Value*> out;
+    for (const Value& v : values) out.push_back(&v);
+    return out;
+}
+
+// Bit-for-bit equality, any NaN equal to any NaN.
+bool sameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(std::isnan(a[i]) && std::isnan(b[i])) &&
+            std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
+            return false;
+    return true;
+}
+
+std::string show(const std::vector<double>& v) {
+    std::string s;
+    char buffer[32];
+    for (double x : v) {
+        std::snprintf(buffer, sizeof buffer, "%.17g ", x);
+        s += buffer;
+    }
+    return s;
+}
+
+// ---- the table of cases, crossed with the builds ----------------------------
+
+// A call's outcome: a failure message, or positions and distances (in grid
+// 2's shape).
+struct Outcome {
+    std::string message;  // empty: success
+    std::vector<double> positions, distances;
+};
+Outcome fails(const char* message) { return {message, {}, {}}; }
+Outcome gives(std::vector<double> positions, std::vector<double> distances) {
+    return {"", std::move(positions), std::move(distances)};
+}
+
+struct LookupCase {
+    std::string name;
+    std::function<std::vector<Value>()> inputs;
+    int nlhs;
+    Outcome outcome;                 // every build, unless overridden below
+    std::optional<Outcome> win64 = std::nullopt;  // the 64-bit Windows build (no ascent test)
+    std::optional<Outcome> win32 = std::nullopt;  // the 32-bit Windows build
+};
+
+std::function<std::vector<Value>()> grids(Value g1, Value g2) {
+    return [g1, g2] { return std::vector<Value>{g1, g2}; };
+}
+
+const double kFar = 0.10000000000000009;  // |2.9 - 3| in double arithmetic
+
+std::vector<LookupCase> lookupCases() {
+    const Value g0123 = Value::row({0, 1, 2, 3});
+    const Value wide = Value::sparse(1, (mwSize{1} << 32) + 1, 1);  // 2^32 + 1 nodes, 1 stored
+    const Value tall = Value::sparse((mwSize{1} << 32) + 1, 1, 1);
+    return {
+        // results
+        {"WorkedExampleRow", grids(g0123, Value::row({0.4, 0.5, 2.9})), 2,
+         gives({1, 1, 4}, {0.4, 0.5, kFar})},
+        {"WorkedExampleColumn", grids(g0123, Value::column({0.4, 0.5, 2.9})), 2,
+         gives({1, 1, 4}, {0.4, 0.5, kFar})},
+        {"Grid1AsColumn", grids(Value::column({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})), 2,
+         gives({1, 1, 4}, {0.4, 0.5, kFar})},
+        {"MidwayGoesToLowerNode", grids(g0123, Value::scalar(1.5)), 2, gives({2}, {0.5})},
+        {"BelowFirstAndBeyondLast", grids(g0123, Value::row({-5, 1.5, 10})), 2,
+         gives({1, 2, 4}, {5, 0.5, 7})},
+        {"SingleNodeGrid1", grids(Value::scalar(5), Value::column({1, 7})), 2,
+         gives({1, 1}, {4, 2})},
+        {"EqualRoundedDistancesStopTheWalk",
+         grids(Value::row({0, 1, 2, 1e17}), Value::scalar(1e17)), 2, gives({1}, {1e17})},
+        {"NaNNodeOfGrid2KeepsTheCursor", grids(g0123, Value::row({1.2, kNaN, 2.9})), 2,
+         gives({2, 2, 4}, {0.19999999999999996, kNaN, kFar})},
+        {"CursorNeverMovesOntoNaNOfGrid1",
+         grids(Value::row({0, kNaN, 2}), Value::row({1.9})), 2, gives({1}, {1.9})},
+        {"FirstNodeOfGrid1NaN", grids(Value::row({kNaN, 1, 2}), Value::row({0.5, 1.5})), 2,
+         gives({1, 1}, {kNaN, kNaN})},
+        {"OneOutputOnly", grids(g0123, Value::row({0.4, 2.9})), 1, gives({1, 4}, {})},
+        {"NoOutputsAskedFor", grids(g0123, Value::row({0.4, 2.9})), 0, gives({1, 4}, {})},
+        {"EmptyRowGrid2", grids(g0123, Value::doubles({1, 0})), 2, gives({}, {})},
+        {"EmptyColumnGrid2", grids(g0123, Value::doubles({0, 1})), 2, gives({}, {})},
+        {"BothGridsEmpty", grids(Value::doubles({0, 1}), Value::doubles({1, 0})), 2,
+         gives({}, {})},
+        {"ComplexGridsReadTheirRealParts",
+         grids(Value::complexDoubles({1, 1}), Value::complexDoubles({1, 1})), 2,
+         gives({1}, {0})},
+        // count, type and shape checks, in order
+        {"ThreeInputsThreeOutputs",
+         [] { return std::vector<Value>{Value::scalar(1), Value::scalar(2), Value::scalar(3)}; },
+         3, fails("nearestNode needs two input arguments.")},
+        {"OneInput", [] { return std::vector<Value>{Value::scalar(1)}; }, 1,
+         fails("nearestNode needs two input arguments.")},
+        {"ThreeOutputs", grids(g0123, Value::scalar(1)), 3, fails("Too many output arguments.")},
+        {"Grid1NotDouble", grids(Value::uint32Row({0, 1}), Value::uint32Row({1})), 1,
+         fails("Input argument 1 must be of type double.")},
+        {"Grid2NotDouble", grids(g0123, Value::numeric(mxSINGLE_CLASS, {1, 2})), 1,
+         fails("Input argument 2 must be of type double.")},
+        {"Grid2NotDoubleAndGrid1Matrix",
+         grids(Value::doubles({2, 3}), Value::numeric(mxINT8_CLASS, {1, 2})), 1,
+         fails("Input argument 2 must be of type double.")},
+        {"Grid1ZeroByZero", grids(Value::doubles({0, 0}), Value::scalar(1)), 1,
+         fails("Input 1 must be a vector.")},
+        {"Grid1Matrix", grids(Value::doubles({2, 3}), Value::doubles({2, 3})), 1,
+         fails("Input 1 must be a vector.")},
+        {"Grid2Matrix", grids(g0123, Value::doubles({2, 3})), 1,
+         fails("Input 2 must be a vector.")},
+        {"Grid2ZeroByZero", grids(g0123, Value::doubles({0, 0})), 1,
+         fails("Input 2 must be a vector.")},
+        // ascent tests (32-bit Windows and macOS builds)
+        {"RepeatedNodeOfGrid1", grids(Value::row({0, 1, 1, 2}), Value::scalar(1.2)), 2,
+         fails("Input 1 must be strictly ascending."), gives({2}, {0.19999999999999996})},
+        {"DescendingGrid1", grids(Value::row({3, 2, 1, 0}), Value::scalar(0.5)), 2,
+         fails("Input 1 must be strictly ascending."), gives({3}, {0.5})},
+        {"BackwardsGrid2", grids(g0123, Value::row({2.9, 0.4})), 2,
+         fails("Input 2 must be strictly ascending."), gives({4, 4}, {kFar, 2.6})},
+        {"BothOutOfOrderGrid1First", grids(Value::row({1, 0}), Value::row({1, 0})), 2,
+         fails("Input 1 must be strictly ascending."), gives({1, 2}, {0, 0})},
+        {"NaNPassesTheAscentTest", grids(Value::row({0, kNaN, 0}), Value::row({kNaN, -1})), 2,
+         gives({1, 1}, {kNaN, 1})},
+        // left to this implementation
+        {"EmptyGrid1NonEmptyGrid2", grids(Value::doubles({1, 0}), Value::scalar(1)), 2,
+         fails("Input 1 must hold at least one node when input 2 is not empty.")},
+        {"SparseGrid1", grids(Value::sparse(1, 4, 4), Value::scalar(1)), 2,
+         fails("Input 1 must be a full array, not sparse.")},
+        {"SparseGrid2", grids(g0123, Value::sparse(3, 1, 1)), 2,
+         fails("Input 2 must be a full array, not sparse.")},
+        {"Grid2Beyond32BitCounts", grids(g0123, wide), 2,
+         fails("Input 2 must be a full array, not sparse."), std::nullopt,
+         fails("Input 2 has more nodes than this 32-bit build can count.")},
+        {"Grid1Beyond32BitCounts", grids(tall, Value::scalar(1)), 2,
+         fails("Input 1 must be a full array, not sparse."), std::nullopt,
+         fails("Input 1 has more nodes than this 32-bit build can count.")},
+    };
+}
+
+const std::vector<LookupCase>& allCases() {
+    static const std::vector<LookupCase> cases = lookupCases();
+    return cases;
+}
+
+class NearestNodeLookupCase
+    : public ::testing::TestWithParam<std::tuple<BuildInfo, size_t>> {
+protected:
+    void TearDown() override { clearAllocationFaults(); }
+};
+
+TEST_P(NearestNodeLookupCase, GivesItsOutcomeInTheBuildsStyle) {
+    const BuildInfo& build = std::get<0>(GetParam());
+    const LookupCase& c = allCases()[std::get<1>(GetParam())];
+    const Outcome& expected = build.name == "win64" && c.win64   ? *c.win64
+                              : build.name == "win32" && c.win32 ? *c.win32
+                                                                 : c.outcome;
+    const std::vector<Value> inputs = c.inputs();
+    const CallResult r = plugin(build).call(c.nlhs, pointers(inputs));
+    EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
+    for (bool changed : r.inputChanged) EXPECT_FALSE(changed);
+    if (!expected.message.empty()) {
+        ASSERT_TRUE(r.failed) << "expected: " << expected.message;
+        EXPECT_EQ(r.message, expected.message);
+        EXPECT_EQ(r.identifier, build.identifier ? kInvalidInput : "");
+        for (bool written : r.slotWritten) EXPECT_FALSE(written);
+        EXPECT_EQ(r.strayArraysFreed, 0u);
+        return;
+    }
+    ASSERT_FALSE(r.failed) << r.message;
+    const Dims shape = inputs[1].dims();
+    const size_t slots = static_cast<size_t>(std::max(c.nlhs, 1));
+    ASSERT_EQ(r.outputs.size(), slots);
+    ASSERT_TRUE(r.output(0));
+    EXPECT_EQ(r.output(0).dims(), shape);
+    EXPECT_TRUE(sameDoubles(r.output(0).values(), expected.positions))
+        << show(r.output(0).values());
+    if (c.nlhs >= 2) {
+        ASSERT_TRUE(r.output(1));
+        EXPECT_EQ(r.output(1).dims(), shape);
+        EXPECT_TRUE(sameDoubles(r.output(1).values(), expected.distances))
+            << show(r.output(1).values());
+    }
+    EXPECT_EQ(r.strayArraysFreed, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllBuilds, NearestNodeLookupCase,
+    ::testing::Combine(::testing::ValuesIn(kBuilds),
+                       ::testing::Range(size_t{0}, allCases().size())),
+    [](const ::testing::TestParamInfo<NearestNodeLookupCase::ParamType>& info) {
+        return std::get<0>(info.param).name + "_" + allCases()[std::get<1>(info.param)].name;
+    });
+
+// ---- per build --------------------------------------------------------------
+
+class NearestNodeLookupBuild : public ::testing::TestWithParam<BuildInfo> {
+protected:
+    void TearDown() override { clearAllocationFaults(); }
+};
+
+TEST_P(NearestNodeLookupBuild, OutputCountsFillOnlyTheSlotsProvided) {
+    const Value g1 = Value::row({0, 1, 2, 3}), g2 = Value::column({0.4, 0.5, 2.9});
+    struct SlotCase {
+        int nlhs;
+        bool fails;
+        std::vector<bool> written;
+    };
+    const SlotCase cases[] = {{0, false, {true}},
+                              {1, false, {true}},
+                              {2, false, {true, true}},
+                              {3, true, {false, false, false}}};
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE("nlhs = " + std::to_string(c.nlhs));
+        const CallResult r = plugin(GetParam()).call(c.nlhs, {&g1, &g2});
+        EXPECT_EQ(r.failed, c.fails);
+        EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
+        EXPECT_EQ(r.slotWritten, c.written);
+        EXPECT_EQ(r.strayArraysFreed, 0u);
+    }
+}
+
+TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
+    const BuildInfo& build = GetParam();
+    const Value g1 = Value::row({0, 1, 2, 3}), g2 = Value::row({0.4, 0.5, 2.9});
+    const char* positionsMessage = "Output 1 (positions) could not be created: out of memory.";
+    const char* distancesMessage = "Output 2 (distances) could not be created: out of memory.";
+    struct CountdownCase {
+        int nlhs;
+        size_t successes;
+        const char* message;  // null: the call succeeds
+    };
+    // Each output is a header, then its data.
+    const CountdownCase cases[] = {
+        {2, 0, positionsMessage}, {2, 1, positionsMessage}, {2, 2, distancesMessage},
+        {2, 3, distancesMessage}, {2, 4, nullptr},          {1, 1, positionsMessage},
+        {1, 2, nullptr},
+    };
+    for (const CountdownCase& c : cases) {
+        SCOPED_TRACE("nlhs " + std::to_string(c.nlhs) + ", successes " +
+                     std::to_string(c.successes));
+        const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+        failAllocationsAfter(c.successes);
+        const CallResult r = plugin(build).call(c.nlhs, {&g1, &g2});
+        clearAllocationFaults();
+        EXPECT_TRUE(r.hostFaults.empty());
+        if (c.message) {
+            ASSERT_TRUE(r.failed);
+            EXPECT_EQ(r.message, c.message);
+            EXPECT_EQ(r.identifier, build.identifier ? "velmora:InternalError" : "");
+            for (bool written : r.slotWritten) EXPECT_FALSE(written);
+        } else {
+            EXPECT_TRUE(r.ok()) << r.message;
+        }
+        const size_t handed = c.message ? 0 : static_cast<size_t>(std::max(c.nlhs, 1));
+        EXPECT_EQ(liveArrayCount(), arrays + handed);
+        EXPECT_EQ(liveBlockCount(), blocks + handed);
+    }
+}
+
+// Grids of dyadic values, where every distance is exact: the walk must then
+// find the nearest node of grid 1, ties to the lower position, and a forward
+// walk must equal a full search per node.
+std::vector<double> dyadicGrid(size_t count, unsigned seed, double start) {
+    std::vector<double> g(count);
+    double x = start;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        x += 0.25 * double(1 + (seed >> 16) % 8);  // steps 0.25 .. 2
+        g[i] = x;
+    }
+    return g;
+}
+
+TEST_P(NearestNodeLookupBuild, FindsTheNearestNodeWhereDistancesAreExact) {
+    const std::pair<size_t, size_t> sizes[] = {{1, 50}, {2, 3}, {50, 1}, {200, 300}, {300, 40}};
+    for (auto [n1, n2] : sizes) {
+        SCOPED_TRACE(std::to_string(n1) + " x " + std::to_string(n2));
+        const std::vector<double> a = dyadicGrid(n1, 7, -20), b = dyadicGrid(n2, 11, -30);
+        std::vector<double> positions(n2), distances(n2);
+        for (size_t j = 0; j < n2; ++j) {
+            size_t best = 0;
+            for (size_t k = 1; k < n1; ++k)
+                if (std::fabs(b[j] - a[k]) < std::fabs(b[j] - a[best])) best = k;
+            positions[j] = double(best + 1);
+            distances[j] = std::fabs(b[j] - a[best]);
+        }
+        const Value g1 = Value::column(a), g2 = Value::row(b);
+        const CallResult r = plugin(GetParam()).call(2, {&g1, &g2});
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(r.output(0).values(), positions);
+        EXPECT_EQ(r.output(1).values(), distances);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBuilds, NearestNodeLookupBuild, ::testing::ValuesIn(kBuilds),
+                         [](const ::testing::TestParamInfo<BuildInfo>& info) {
+                             return info.param.name;
+                         });
+
+// On input every build accepts, the builds give identical outputs.
+TEST(NearestNodeLookupBuilds, AgreeOnEveryInputTheyAllAccept) {
+    std::vector<double> a(1000), b(777);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = std::expm1(0.01 * double(i)) - 3;
+    for (size_t j = 0; j < b.size(); ++j) b[j] = 0.03 * double(j) * double(j) / 10 - 4.1;
+    const Value g1 = Value::row(a), g2 = Value::column(b);
+    const CallResult reference = plugin(kBuilds[0]).call(2, {&g1, &g2});
+    ASSERT_TRUE(reference.ok());
+    for (const BuildInfo& build : kBuilds) {
+        SCOPED_TRACE(build.name);
+        const CallResult r = plugin(build).call(2, {&g1, &g2});
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(r.output(0).values(), reference.output(0).values());
+        EXPECT_TRUE(sameDoubles(r.output(1).values(), reference.output(1).values()));
+    }
+}
+
+// ---- the walk alone ----------------------------------------------------------
+
+TEST(NearestNodeWalk, ThirtyTwoAndSixtyFourBitCountsWalkAlike) {
+    const std::vector<double> a = dyadicGrid(64, 3, 0), b = dyadicGrid(100, 5, -3);
+    std::vector<double> p32(b.size()), d32(b.size()), p64(b.size()), d64(b.size());
+    velmora::grids::nearestNodeWalk<uint32_t>(a.data(), 64, b.data(), 100, p32.data(), d32.data());
+    velmora::grids::nearestNodeWalk<uint64_t>(a.data(), 64, b.data(), 100, p64.data(), d64.data());
+    EXPECT_EQ(p32, p64);
+    EXPECT_EQ(d32, d64);
+    EXPECT_EQ(p32.back(), 64.0);  // beyond the last node
+}
+
+TEST(NearestNodeWalk, WithoutDistancesWritesOnlyThePositions) {
+    const double g1[] = {0, 1, 2, 3}, g2[] = {0.4, 0.5, 2.9};
+    const double rogue = -77;
+    double positions[5] = {rogue, rogue, rogue, rogue, rogue};
+    velmora::grids::nearestNodeWalk<uint64_t>(g1, 4, g2, 3, positions + 1, nullptr);
+    EXPECT_EQ(std::vector<double>(positions, positions + 5),
+              (std::vector<double>{rogue, 1, 1, 4, rogue}));
+}
+
+TEST(NearestNodeWalk, AscentTestFindsTheFirstPairNotAscending) {
+    using velmora::grids::isStrictlyAscending;
+    struct AscentCase {
+        std::vector<double> grid;
+        bool ascending;
+    };
+    const AscentCase cases[] = {
+        {{}, true},           {{5}, true},          {{0, 1, 2}, true},
+        {{0, 1, 1}, false},   {{1, 0}, false},      {{0, kNaN, -1}, true},
+        {{-0.0, 0.0}, false}, {{0, 2, 1, 3}, false},
+    };
+    for (const AscentCase& c : cases)
+        EXPECT_EQ(isStrictlyAscending<uint32_t>(c.grid.data(), uint32_t(c.grid.size())),
+                  c.ascending)
+            << show(c.grid);
+}
+
+}  // namespace
