@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
-#include <unordered_set>
 
 struct mxArray_tag {
     mxClassID classId = mxDOUBLE_CLASS;
@@ -17,6 +16,8 @@ struct mxArray_tag {
     size_t elements = 0;
     velmora::embedded::detail::Block* real = nullptr;
     velmora::embedded::detail::Block* imag = nullptr;
+    mxArray_tag* previous = nullptr;  // the host's list of live arrays
+    mxArray_tag* next = nullptr;
 };
 
 namespace velmora::embedded::detail {
@@ -26,7 +27,8 @@ constexpr size_t kGuardBytes = 64;
 constexpr unsigned char kGuardByte = 0xA5;
 
 struct State {
-    std::unordered_set<const mxArray*> arrays;
+    mxArray* arrays = nullptr;  // live arrays, most recent first
+    size_t arrayCount = 0;
     std::map<uintptr_t, Block*> blocks;  // by data address
     uint64_t nextBlockId = 1;
     std::optional<size_t> sizeLimit;
@@ -58,6 +60,19 @@ std::optional<size_t> byteCount(size_t count, size_t elementSize) {
     if (__builtin_mul_overflow(count, elementSize, &bytes)) return std::nullopt;
     if (bytes > SIZE_MAX - 2 * kGuardBytes - 64) return std::nullopt;
     return bytes;
+}
+
+// Enters a new array into the host's list, and into the call's when a call
+// is running.
+mxArray* enter(mxArray* array) {
+    State& s = state();
+    array->previous = nullptr;
+    array->next = s.arrays;
+    if (s.arrays) s.arrays->previous = array;
+    s.arrays = array;
+    ++s.arrayCount;
+    if (s.frame) s.frame->created.push_back(array);
+    return array;
 }
 
 Block* newBlock(size_t bytes, bool working) {
@@ -145,9 +160,7 @@ mxArray* newArray(mxClassID classId, Dims dims, bool complex, bool sparse, size_
         delete array;
         return nullptr;
     }
-    state().arrays.insert(array);
-    if (state().frame) state().frame->created.push_back(array);
-    return array;
+    return enter(array);
 }
 
 Block* copyBlock(const Block* source) {
@@ -180,13 +193,15 @@ void setCurrentFrame(CallFrame* frame) { state().frame = frame; }
 
 void destroyArray(mxArray* array) {
     if (!array) return;
-    state().arrays.erase(array);
+    State& s = state();
+    if (array->previous) array->previous->next = array->next;
+    else s.arrays = array->next;
+    if (array->next) array->next->previous = array->previous;
+    --s.arrayCount;
     release(array->real);
     release(array->imag);
     delete array;
 }
-
-bool isLiveArray(const mxArray* array) { return state().arrays.count(array) != 0; }
 
 std::vector<uint64_t> brokenGuards() {
     std::vector<uint64_t> broken;
@@ -287,9 +302,7 @@ extern "C" mxArray* mxDuplicateArray(const mxArray* a) {
         delete copy;
         return nullptr;
     }
-    state().arrays.insert(copy);
-    if (state().frame) state().frame->created.push_back(copy);
-    return copy;
+    return enter(copy);
 }
 
 extern "C" int mxUnshareArray(mxArray* a, int /*noDeepCopy*/) {
@@ -310,9 +323,7 @@ extern "C" mxArray* mxCreateSharedDataCopy(const mxArray* a) {
     if (!copy) return nullptr;
     ++copy->real->refs;
     if (copy->imag) ++copy->imag->refs;
-    state().arrays.insert(copy);
-    if (state().frame) state().frame->created.push_back(copy);
-    return copy;
+    return enter(copy);
 }
 
 extern "C" void* mxMalloc(size_t bytes) {
@@ -452,7 +463,7 @@ void clearAllocationFaults() {
     state().countdown.reset();
 }
 void setConsoleEcho(bool echo) { state().echo = echo; }
-size_t liveArrayCount() { return state().arrays.size(); }
+size_t liveArrayCount() { return state().arrayCount; }
 size_t liveBlockCount() { return state().blocks.size(); }
 
 }  // namespace velmora::embedded

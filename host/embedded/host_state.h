@@ -37,7 +37,6 @@ struct CallFrame {
 
 void setCurrentFrame(CallFrame* frame);
 void destroyArray(mxArray* array);
-bool isLiveArray(const mxArray* array);
 // Every live block whose guards were overwritten, by id.
 std::vector<uint64_t> brokenGuards();
 void freeWorking(Block* block);

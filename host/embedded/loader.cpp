@@ -146,7 +146,6 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
     }
     for (mxArray* a : frame.created) {
         if (std::find(handed.begin(), handed.end(), a) != handed.end()) continue;
-        if (!isLiveArray(a)) continue;
         destroyArray(a);
         ++result.strayArraysFreed;
     }
