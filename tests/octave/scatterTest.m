@@ -1,0 +1,172 @@
+% The six index-list plug-ins called from Octave code: results, failures,
+% the caller's variables after the in-place members, the diagnostic line,
+% output counts, and random data against accumarray.
+id = "velmora:SparsitySorting";
+wrongCount = "Internal Error. Function was called with incorrect number of arguments.";
+countMismatch = "Internal Error. Left and Right Side assigment must be the same number of elements.";
+outOfBounds = "Internal Error. Assignment is out of bounds.";
+u = @uint32;
+
+%% Results of small calls: {what, plug-in, inputs, expected output 1}
+results = {
+  "scatterSum: position 2 twice",  @scatterSum, {[0 0], u([2 2 1]), [1.5 2.5 4], u([1 2 3])}, [4 4]
+  "scatterSum: 1x3 with 3x1 list", @scatterSum, {[1; 2], u([1 2 2]), [10 20 30], u([3; 2; 1])}, [31; 32]
+  "scatterSum: last element",      @scatterSum, {zeros(2, 2), u(4), 7, u(1)}, [0 0; 0 7]
+  "scatterSum: empty lists",       @scatterSum, {[1 2 3], u([]), [5], u(zeros(0, 1))}, [1 2 3]
+  "scatterIncrement: 2^53 thrice", @scatterIncrement, {[2^53 0], u([1 1 1 2])}, [2^53 1]
+  "scatterDecrement: twice",       @scatterDecrement, {5, u([1 1])}, 3
+  "scatterSumScaled: weights",     @scatterSumScaled, {[1 1], u([1 2 1]), [10 20], u([2 1 1]), [0.5 2 1]}, [21 21]
+  "scatterSumScaled: rounding",    @scatterSumScaled, {-1, u(1), 1 + 2^-30, u(1), 1 + 2^-30}, 2^-29
+  "scatterSumScaled: empty",       @scatterSumScaled, {[4 5], u([]), 1, u([]), []}, [4 5]
+  "scatterDeductProduct: order",   @scatterDeductProduct, {10, u([1 1]), [2 3], u([1 2]), [0.5 4], u([2 1])}, 0.5
+  "scatterDeductScaledProduct: overflow first", @scatterDeductScaledProduct, ...
+      {0, u(1), 10, u(1), 0.1, 1e308, u(1)}, -Inf
+  "scatterDeductScaledProduct: weights", @scatterDeductScaledProduct, ...
+      {[1 1], u([2 1]), [2 3], u([2 1]), [0.5 0.25], [4 8], u([1 2])}, [-3 -5]
+};
+for i = 1:rows(results)
+  [what, f, in, expected] = results{i, :};
+  expectEqual(f(in{:}), expected, what);
+end
+
+%% Failures: {what, plug-in, inputs, message}; every one with the family's identifier
+t = [1 2 3];
+failures = {
+  "scatterSum: 3 inputs",          @scatterSum, {t, u(1), t}, wrongCount
+  "scatterSum: 5 inputs",          @scatterSum, {t, u(1), t, u(1), t}, wrongCount
+  "scatterSum: counts differ",     @scatterSum, {t, u([1 2]), t, u([1 2 3])}, countMismatch
+  "scatterSum: target position 0", @scatterSum, {t, u(0), t, u(1)}, outOfBounds
+  "scatterSum: target beyond",     @scatterSum, {t, u(4), t, u(1)}, outOfBounds
+  "scatterSum: source beyond",     @scatterSum, {t, u(1), [1 2], u(3)}, outOfBounds
+  "scatterIncrement: 1 input",     @scatterIncrement, {t}, wrongCount
+  "scatterIncrement: 3 inputs",    @scatterIncrement, {t, u(1), t}, wrongCount
+  "scatterIncrement: beyond",      @scatterIncrement, {t, u([1 4])}, outOfBounds
+  "scatterDecrement: position 0",  @scatterDecrement, {t, u(0)}, outOfBounds
+  "scatterDecrement: 0 inputs",    @scatterDecrement, {}, wrongCount
+  "scatterSumScaled: 4 inputs",    @scatterSumScaled, {t, u(1), t, u(1)}, wrongCount
+  "scatterSumScaled: lists differ", @scatterSumScaled, {t, u(1), t, u([1 2]), [1 2]}, countMismatch
+  "scatterSumScaled: weights differ", @scatterSumScaled, {t, u([1 2]), t, u([1 2]), 1}, countMismatch
+  "scatterSumScaled: source beyond", @scatterSumScaled, {t, u(1), t, u(4), 1}, outOfBounds
+  "scatterDeductProduct: 7 inputs", @scatterDeductProduct, {t, u(1), t, u(1), t, u(1), t}, wrongCount
+  "scatterDeductProduct: J list differs", @scatterDeductProduct, {t, u(1), t, u([1 1]), t, u(1)}, countMismatch
+  "scatterDeductProduct: h list differs", @scatterDeductProduct, {t, u(1), t, u(1), t, u([1 1])}, countMismatch
+  "scatterDeductScaledProduct: 6 inputs", @scatterDeductScaledProduct, {t, u(1), t, u(1), 1, t}, wrongCount
+  "scatterDeductScaledProduct: weights differ", @scatterDeductScaledProduct, ...
+      {t, u(1), t, u(1), [1 1], t, u([1 1 1])}, countMismatch
+  "scatterDeductScaledProduct: h list differs", @scatterDeductScaledProduct, ...
+      {t, u(1), t, u(1), 1, t, u([1 1])}, countMismatch
+  "scatterDeductScaledProduct: h beyond", @scatterDeductScaledProduct, {t, u(1), t, u(1), 1, t, u(4)}, outOfBounds
+};
+for i = 1:rows(failures)
+  [what, f, in, message] = failures{i, :};
+  expectError(@() f(in{:}), id, [func2str(f) ": " message], what);
+end
+
+%% The caller's variables never change: the variable itself, a copy of it, a
+%% constant written in function code, and the variable after a call that fails
+%% at pair 2 (its pair 1 went into the call's own copy).
+a = [1 2 3];
+b = a;
+inPlace = {
+  @scatterSum,                 @(x) scatterSum(x, u([1 3]), [10 20], u([1 2])),               [11 2 23], ...
+                               @(x) scatterSum(x, u([1 4]), [10 20], u([1 2]))
+  @scatterIncrement,           @(x) scatterIncrement(x, u([2 2])),                            [1 4 3], ...
+                               @(x) scatterIncrement(x, u([2 0]))
+  @scatterDecrement,           @(x) scatterDecrement(x, u(3)),                                [1 2 2], ...
+                               @(x) scatterDecrement(x, u([3 4]))
+  @scatterSumScaled,           @(x) scatterSumScaled(x, u(1), 4, u(1), 0.5),                  [3 2 3], ...
+                               @(x) scatterSumScaled(x, u([1 1]), 4, u([1 2]), [0.5 1])
+  @scatterDeductProduct,       @(x) scatterDeductProduct(x, u(2), 3, u(1), 2, u(1)),          [1 -4 3], ...
+                               @(x) scatterDeductProduct(x, u([2 2]), 3, u([1 1]), 2, u([1 2]))
+  @scatterDeductScaledProduct, @(x) scatterDeductScaledProduct(x, u(2), 3, u(1), 2, 2, u(1)), [1 -10 3], ...
+                               @(x) scatterDeductScaledProduct(x, u([2 2]), 3, u([1 2]), [2 2], 2, u([1 1]))
+};
+for i = 1:rows(inPlace)
+  [f, call, expected, failingCall] = inPlace{i, :};
+  name = func2str(f);
+  expectEqual(call(a), expected, [name ": result"]);
+  expectEqual(a, [1 2 3], [name ": the caller's variable"]);
+  expectEqual(b, [1 2 3], [name ": a copy of the caller's variable"]);
+  a = call(a);  % the usual in-place idiom
+  expectEqual(a, expected, [name ": result assigned to the caller's variable"]);
+  expectEqual(b, [1 2 3], [name ": a copy of the updated variable"]);
+  a = b;
+  for k = 1:2
+    [r, c] = inPlaceOnConstant(call);
+    expectEqual(r, expected, sprintf("%s: on a constant, call %d", name, k));
+    expectEqual(c, [1 2 3], sprintf("%s: the constant after call %d", name, k));
+  end
+  [~, err] = evalcPrinted(@() failingCall(a));  % evalc: scatterDeductProduct prints first
+  expectEqual({err.identifier, err.message}, {id, [name ": " outOfBounds]}, [name ": failing call"]);
+  expectEqual(a, [1 2 3], [name ": the caller's variable after a failed call"]);
+  expectEqual(b, [1 2 3], [name ": its copy after a failed call"]);
+end
+
+%% One input passed twice: input 3 still reads the caller's values.
+a = [1 2];
+expectEqual(scatterSum(a, u([1 2 1]), a, u([2 2 1])), [4 4], "scatterSum: target as its own source");
+expectEqual(a, [1 2], "scatterSum: target as its own source, the caller's variable");
+
+%% The diagnostic line of scatterDeductProduct precedes its bounds failure;
+%% scatterDeductScaledProduct prints nothing.
+diagnostics = {
+  "a beyond the target", {[1 2 3], u(4), [1 2 3 4], u(1), [1 2 3 4 5], u(1)}, ...
+      "indG = 4, numG = 3, indJ = 1, numJ = 4\n, indh = 1, numh = 5"
+  "a = 0",               {[1 2 3], u(0), [1 2 3 4], u(1), [1 2 3 4 5], u(1)}, ...
+      "indG = 0, numG = 3, indJ = 1, numJ = 4\n, indh = 1, numh = 5"
+  "h list 2^32 - 1 at pair 2", {[1 2 3], u([1 2]), [1 2 3 4], u([1 2]), [1 2 3 4 5], u([1 2^32 - 1])}, ...
+      "indG = 2, numG = 3, indJ = 2, numJ = 4\n, indh = -1, numh = 5"
+};
+for i = 1:rows(diagnostics)
+  [what, in, line] = diagnostics{i, :};
+  [printed, err] = evalcPrinted(@() scatterDeductProduct(in{:}));
+  expectEqual(printed, sprintf(line), [what ": the diagnostic line"]);
+  expectEqual({err.identifier, err.message}, {id, ["scatterDeductProduct: " outOfBounds]}, [what ": the failure"]);
+end
+expectEqual(evalcPrinted(@() scatterDeductScaledProduct([1 2 3], u(4), 1, u(1), 1, 1, u(1))), "", ...
+            "scatterDeductScaledProduct prints nothing");
+expectEqual(evalcPrinted(@() scatterSum([1 2 3], u(4), 1, u(1))), "", "scatterSum prints nothing");
+
+%% Output counts: 0 (the result lands in ans), 1, and 2 (Octave's own error:
+%% the plug-ins fill slot 1 only).
+scatterIncrement([1 2], u(2));
+expectEqual(ans, [1 3], "scatterIncrement with no output requested");
+r = scatterIncrement([1 2], u(2));
+expectEqual(r, [1 3], "scatterIncrement with one output");
+try
+  [r, s] = scatterIncrement([1 2], u(2));
+  error("velmoraTest:noError", "scatterIncrement with two outputs: no error");
+catch err
+  expectEqual(err.message, "element number 2 undefined in return list", "scatterIncrement with two outputs");
+end
+
+%% Random data against accumarray. Integer values keep every sum exact, so the
+%% order of the additions cannot matter; real values agree to rounding.
+for trial = 1:4
+  m = randi(50);  n = randi(400);  ns = randi(60);
+  integers = mod(trial, 2) == 1;
+  if (integers)
+    pick = @(varargin) randi([-1000 1000], varargin{:});
+    tolerance = 0;
+  else
+    pick = @(varargin) randn(varargin{:});
+    tolerance = 1e-12;
+  end
+  target = pick(m, 1);  source = pick(ns, 1);  weights = pick(n, 1);
+  J = pick(ns, 1);  h = pick(ns + 3, 1);
+  a = randi(m, n, 1);  b = randi(ns, n, 1);  c = randi(ns + 3, n, 1);
+  compare = @(actual, expected, what) expectEqual(actual, expected, sprintf("%s, trial %d", what, trial), ...
+                                                   tolerance * max(1, n));
+  if (tolerance == 0)
+    compare = @(actual, expected, what) expectEqual(actual, expected, sprintf("%s, trial %d", what, trial));
+  end
+  compare(scatterSum(target, u(a), source, u(b)), target + accumarray(a, source(b), [m 1]), "scatterSum");
+  compare(scatterIncrement(target, u(a)), target + accumarray(a, 1, [m 1]), "scatterIncrement");
+  compare(scatterDecrement(target, u(a)), target - accumarray(a, 1, [m 1]), "scatterDecrement");
+  compare(scatterSumScaled(target, u(a), source, u(b), weights), ...
+          target + accumarray(a, source(b) .* weights, [m 1]), "scatterSumScaled");
+  compare(scatterDeductProduct(target, u(a), J, u(b), h, u(c)), ...
+          target - accumarray(a, h(c) .* J(b), [m 1]), "scatterDeductProduct");
+  compare(scatterDeductScaledProduct(target, u(a), J, u(b), weights, h, u(c)), ...
+          target - accumarray(a, h(c) .* J(b) .* weights, [m 1]), "scatterDeductScaledProduct");
+end
