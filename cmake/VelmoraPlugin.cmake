@@ -5,6 +5,44 @@
 set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
 
+# Sanitizer builds (each in a build directory of its own). VELMORA_SANITIZE
+# instruments the plug-ins, the embedded host and the tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, any report ending the
+# program; VELMORA_FUZZ_COVERAGE adds libFuzzer's coverage instrumentation
+# (clang), so a fuzzer sees the branches of the plug-ins it loads.
+option(VELMORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELMORA_FUZZ_COVERAGE "Instrument for libFuzzer coverage (clang only)" OFF)
+
+# velmora_sanitize(<target> [PUBLIC_LINK]): the sanitizer flags of this build
+# on <target>. PUBLIC_LINK also links whatever links <target> with the
+# sanitizer runtimes (the embedded host, which every test, benchmark and demo
+# links).
+function(velmora_sanitize target)
+  cmake_parse_arguments(ARG "PUBLIC_LINK" "" "" ${ARGN})
+  set(flags "")
+  if(VELMORA_FUZZ_COVERAGE)
+    list(APPEND flags -fsanitize=fuzzer-no-link)
+  endif()
+  if(VELMORA_SANITIZE)
+    list(APPEND flags -fsanitize=address,undefined -fno-sanitize-recover=all
+         -fno-omit-frame-pointer)
+  endif()
+  if(NOT flags)
+    return()
+  endif()
+  set(link_flags ${flags})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # One shared runtime for the program and the plug-ins it loads.
+    list(APPEND link_flags -shared-libsan)
+  endif()
+  target_compile_options(${target} PRIVATE ${flags})
+  if(ARG_PUBLIC_LINK)
+    target_link_options(${target} PUBLIC ${link_flags})
+  else()
+    target_link_options(${target} PRIVATE ${link_flags})
+  endif()
+endfunction()
+
 # Compile options every kernel and gateway gets.
 function(velmora_kernel_options target)
   target_compile_features(${target} PRIVATE cxx_std_17)
@@ -16,6 +54,7 @@ function(velmora_kernel_options target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  velmora_sanitize(${target})
 endfunction()
 
 # velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]

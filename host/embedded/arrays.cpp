@@ -8,6 +8,23 @@
 #include <map>
 #include <stdexcept>
 
+// Under AddressSanitizer the guards are also poisoned, so an instrumented
+// plug-in that touches one is stopped at the faulting access itself; the guard
+// values still catch writes by code outside the sanitizer's view (the BLAS).
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ASAN 1
+#endif
+#endif
+#ifdef VELMORA_ASAN
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 struct mxArray_tag {
     mxClassID classId = mxDOUBLE_CLASS;
     bool complex = false;
@@ -25,6 +42,13 @@ namespace {
 
 constexpr size_t kGuardBytes = 64;
 constexpr unsigned char kGuardByte = 0xA5;
+
+size_t blockTotal(size_t bytes) { return (bytes + 2 * kGuardBytes + 63) / 64 * 64; }
+
+void poisonGuards(unsigned char* raw, size_t bytes) {
+    ASAN_POISON_MEMORY_REGION(raw, kGuardBytes);
+    ASAN_POISON_MEMORY_REGION(raw + kGuardBytes + bytes, blockTotal(bytes) - kGuardBytes - bytes);
+}
 
 struct State {
     mxArray* arrays = nullptr;  // live arrays, most recent first
@@ -77,7 +101,7 @@ mxArray* enter(mxArray* array) {
 
 Block* newBlock(size_t bytes, bool working) {
     if (!allocationAllowed(bytes)) return nullptr;
-    size_t total = (bytes + 2 * kGuardBytes + 63) / 64 * 64;
+    size_t total = blockTotal(bytes);
     auto* raw = static_cast<unsigned char*>(std::aligned_alloc(64, total));
     if (!raw) return nullptr;
     auto* block = new (std::nothrow) Block;
@@ -93,12 +117,14 @@ Block* newBlock(size_t bytes, bool working) {
     std::memset(raw, kGuardByte, kGuardBytes);
     std::memset(raw + kGuardBytes, 0, bytes);
     std::memset(raw + kGuardBytes + bytes, kGuardByte, total - kGuardBytes - bytes);
+    poisonGuards(raw, bytes);
     state().blocks.emplace(reinterpret_cast<uintptr_t>(block->data()), block);
     return block;
 }
 
 void deleteBlock(Block* block) {
     state().blocks.erase(reinterpret_cast<uintptr_t>(block->data()));
+    ASAN_UNPOISON_MEMORY_REGION(block->raw, blockTotal(block->bytes));
     std::free(block->raw);
     delete block;
 }
@@ -181,12 +207,15 @@ Block* copyBlock(const Block* source) {
 unsigned char* Block::data() const { return raw + kGuardBytes; }
 
 bool Block::guardsIntact() const {
-    size_t total = (bytes + 2 * kGuardBytes + 63) / 64 * 64;
+    size_t total = blockTotal(bytes);
+    ASAN_UNPOISON_MEMORY_REGION(raw, total);
+    bool intact = true;
     for (size_t i = 0; i < kGuardBytes; ++i)
-        if (raw[i] != kGuardByte) return false;
+        if (raw[i] != kGuardByte) intact = false;
     for (size_t i = kGuardBytes + bytes; i < total; ++i)
-        if (raw[i] != kGuardByte) return false;
-    return true;
+        if (raw[i] != kGuardByte) intact = false;
+    poisonGuards(raw, bytes);
+    return intact;
 }
 
 void setCurrentFrame(CallFrame* frame) { state().frame = frame; }
@@ -376,7 +405,7 @@ Value Value::doubles(const Dims& dims, const std::vector<double>& values) {
     if (!v) throw std::length_error("velmora embedded host: array cannot be made");
     if (values.size() > v.elements())
         throw std::length_error("velmora embedded host: more values than elements");
-    std::memcpy(v.pr(), values.data(), values.size() * sizeof(double));
+    if (!values.empty()) std::memcpy(v.pr(), values.data(), values.size() * sizeof(double));
     return v;
 }
 
@@ -399,7 +428,8 @@ Value Value::uint32s(const Dims& dims, const std::vector<uint32_t>& values) {
     if (!v) throw std::length_error("velmora embedded host: array cannot be made");
     if (values.size() > v.elements())
         throw std::length_error("velmora embedded host: more values than elements");
-    std::memcpy(v.data(), values.data(), values.size() * sizeof(uint32_t));
+    if (!values.empty())
+        std::memcpy(v.data(), values.data(), values.size() * sizeof(uint32_t));
     return v;
 }
 
