@@ -44,7 +44,12 @@ inline void prefetchPair(const std::array<Lookup, L>& lookups, uint64_t k) {
         uint32_t p = x.list[k] - 1u;
         // Clamped so the address stays inside the array whatever the list holds.
         if (p >= x.bound) p = 0;
-        __builtin_prefetch(x.values + p, l == 0 ? 1 : 0, 3);
+        // The target (list 0) is written, the others only read; the access
+        // kind must be a constant.
+        if (l == 0)
+            __builtin_prefetch(x.values + p, 1, 3);
+        else
+            __builtin_prefetch(x.values + p, 0, 3);
     }
 }
 
