@@ -34,14 +34,80 @@ void runSingleThreaded(void* handle) {
         if (auto set = reinterpret_cast<SetThreads>(dlsym(handle, name))) set(1);
 }
 
-struct Current {
-    std::once_flag loaded;
-    BlasTable table;
+// The BLAS the plain names forward to. Its routines start as stand-ins that
+// open the default library on their first call; after that every call costs
+// one indirect jump, as little as a BLAS call on a few rows can bear. The
+// pointers are constant-initialized, so they hold before any constructor runs.
+struct Routines {
+    decltype(BlasTable::dsymm) dsymm;
+    decltype(BlasTable::dgemm) dgemm;
+    decltype(BlasTable::dger) dger;
+    decltype(BlasTable::daxpy) daxpy;
 };
 
-Current& current() {
-    static Current c;
-    return c;
+void loadingDsymm(const char*, const char*, const blasInt*, const blasInt*, const double*,
+                  const double*, const blasInt*, const double*, const blasInt*, const double*,
+                  double*, const blasInt*, size_t, size_t);
+void loadingDgemm(const char*, const char*, const blasInt*, const blasInt*, const blasInt*,
+                  const double*, const double*, const blasInt*, const double*, const blasInt*,
+                  const double*, double*, const blasInt*, size_t, size_t);
+void loadingDger(const blasInt*, const blasInt*, const double*, const double*, const blasInt*,
+                 const double*, const blasInt*, double*, const blasInt*);
+void loadingDaxpy(const blasInt*, const double*, const double*, const blasInt*, double*,
+                  const blasInt*);
+
+Routines routines = {loadingDsymm, loadingDgemm, loadingDger, loadingDaxpy};
+
+// The installed table itself, name included, for currentBlas().
+BlasTable& installed() {
+    static BlasTable table;
+    return table;
+}
+
+void install(const BlasTable& table) {
+    installed() = table;
+    routines = {table.dsymm, table.dgemm, table.dger, table.daxpy};
+}
+
+std::once_flag defaultLoaded;
+
+void loadDefault() {
+    std::call_once(defaultLoaded, [] {
+        std::optional<BlasTable> table = loadBlas(defaultBlasName());
+        if (!table) throw std::runtime_error("cannot open the BLAS " + defaultBlasName());
+        install(*table);
+    });
+}
+
+void loadingDsymm(const char* side, const char* uplo, const blasInt* m, const blasInt* n,
+                  const double* alpha, const double* a, const blasInt* lda, const double* b,
+                  const blasInt* ldb, const double* beta, double* c, const blasInt* ldc,
+                  size_t sideLength, size_t uploLength) {
+    loadDefault();
+    routines.dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, sideLength,
+                   uploLength);
+}
+
+void loadingDgemm(const char* transa, const char* transb, const blasInt* m, const blasInt* n,
+                  const blasInt* k, const double* alpha, const double* a, const blasInt* lda,
+                  const double* b, const blasInt* ldb, const double* beta, double* c,
+                  const blasInt* ldc, size_t transaLength, size_t transbLength) {
+    loadDefault();
+    routines.dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transaLength,
+                   transbLength);
+}
+
+void loadingDger(const blasInt* m, const blasInt* n, const double* alpha, const double* x,
+                 const blasInt* incx, const double* y, const blasInt* incy, double* a,
+                 const blasInt* lda) {
+    loadDefault();
+    routines.dger(m, n, alpha, x, incx, y, incy, a, lda);
+}
+
+void loadingDaxpy(const blasInt* n, const double* da, const double* dx, const blasInt* incx,
+                  double* dy, const blasInt* incy) {
+    loadDefault();
+    routines.daxpy(n, da, dx, incx, dy, incy);
 }
 
 }  // namespace
@@ -78,47 +144,41 @@ std::optional<BlasTable> loadBlas(const std::string& nameOrPath) {
 }
 
 const BlasTable& currentBlas() {
-    Current& c = current();
-    std::call_once(c.loaded, [&c] {
-        if (c.table.dsymm) return;
-        std::optional<BlasTable> table = loadBlas(defaultBlasName());
-        if (!table) throw std::runtime_error("cannot open the BLAS " + defaultBlasName());
-        c.table = *table;
-    });
-    return c.table;
+    loadDefault();
+    return installed();
 }
 
 void useBlas(const BlasTable& table) {
-    Current& c = current();
-    std::call_once(c.loaded, [] {});
-    c.table = table;
+    // A table installed before any call replaces the default for good.
+    std::call_once(defaultLoaded, [] {});
+    install(table);
 }
 
 }  // namespace velmora::embedded
 
-using velmora::embedded::currentBlas;
+using velmora::embedded::routines;
 
 extern "C" void dsymm(const char* side, const char* uplo, const blasInt* m, const blasInt* n,
                       const double* alpha, const double* a, const blasInt* lda,
                       const double* b, const blasInt* ldb, const double* beta, double* c,
                       const blasInt* ldc) {
-    currentBlas().dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+    routines.dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
 }
 
 extern "C" void dgemm(const char* transa, const char* transb, const blasInt* m,
                       const blasInt* n, const blasInt* k, const double* alpha,
                       const double* a, const blasInt* lda, const double* b,
                       const blasInt* ldb, const double* beta, double* c, const blasInt* ldc) {
-    currentBlas().dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+    routines.dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
 }
 
 extern "C" void dger(const blasInt* m, const blasInt* n, const double* alpha, const double* x,
                      const blasInt* incx, const double* y, const blasInt* incy, double* a,
                      const blasInt* lda) {
-    currentBlas().dger(m, n, alpha, x, incx, y, incy, a, lda);
+    routines.dger(m, n, alpha, x, incx, y, incy, a, lda);
 }
 
 extern "C" void daxpy(const blasInt* n, const double* da, const double* dx, const blasInt* incx,
                       double* dy, const blasInt* incy) {
-    currentBlas().daxpy(n, da, dx, incx, dy, incy);
+    routines.daxpy(n, da, dx, incx, dy, incy);
 }
