@@ -7,6 +7,18 @@
 
 using namespace velmora::collocation;
 
+namespace {
+
+// True when the array's data hold rows x columns doubles; false also when that
+// count does not fit the size type.
+bool holdsDoubles(const mxArray* array, size_t rows, size_t columns) {
+    size_t count = 0;
+    return !__builtin_mul_overflow(rows, columns, &count) &&
+           velmora::holds(array, count, sizeof(double));
+}
+
+}  // namespace
+
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nrhs != 3) fail(kArgumentCount);
 
@@ -15,15 +27,15 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const double* F = mxGetPr(prhs[1]);
     const size_t derivativeRows = mxGetM(prhs[1]), derivativeColumns = mxGetN(prhs[1]);
     const double* h = mxGetPr(prhs[2]);
-    const size_t m = mxGetM(prhs[2]) * mxGetN(prhs[2]);
+    const size_t stepRows = mxGetM(prhs[2]), stepColumns = mxGetN(prhs[2]);
+    const size_t m = stepRows * stepColumns;
 
     const SizeFault fault = checkSizes({n, N, derivativeRows, derivativeColumns, m});
     if (fault != SizeFault::none) fail(failureOf(fault));
-    // Sizes agree, so N >= 1: X and F are read as n * N doubles each, h as m.
-    const size_t reads[3] = {n * N, n * N, m};
-    for (int input = 0; input < 3; ++input)
-        if (!velmora::holds(prhs[input], reads[input], sizeof(double)))
-            fail(kShortData[input]);
+    // X and F are read as n x N doubles each, h as m; this also leaves N >= 1.
+    if (!holdsDoubles(prhs[0], n, N)) fail(kShortData[0]);
+    if (!holdsDoubles(prhs[1], n, N)) fail(kShortData[1]);
+    if (!holdsDoubles(prhs[2], stepRows, stepColumns)) fail(kShortData[2]);
 
     // The host gives exactly max(nlhs, 1) slots: the sums exist only when asked for.
     const bool wantSums = nlhs >= 2;

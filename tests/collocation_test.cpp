@@ -329,6 +329,17 @@ TEST_F(CollocationResidual, RefusesInputsWhoseDataHoldTooFewDoubles) {
                 h = zeros({1, 3});
     const CallResult r = plugin().call(2, {&X, &F, &h});
     EXPECT_EQ(r.message, kRows);
+
+    // N = 0 and step sizes of 3 x (2^64 - 1) / 3 elements (one stored): m + 1
+    // wraps to 0 = N and the size checks pass, but the data hold one double.
+    const Value empty = zeros({2, 0});
+    const Value wrapping = Value::sparse(3, std::numeric_limits<size_t>::max() / 3, 1);
+    ASSERT_TRUE(wrapping);
+    const CallResult w = plugin().call(2, {&empty, &empty, &wrapping});
+    ASSERT_TRUE(w.failed);
+    EXPECT_EQ(w.identifier, kDiscretization);
+    EXPECT_NE(w.message.find(names[2]), std::string::npos) << w.message;
+    expectNothingMade(w);
 }
 
 // What holds one double per element is read: complex (its real parts), 64-bit
