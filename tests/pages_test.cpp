@@ -2,6 +2,7 @@
 // against a naive product, the exact BLAS calls, every refusal in its order,
 // allocation faults, and what a call must leave untouched.
 #include "embedded_host.h"
+#include "page_kernels.h"
 #include "recording_blas.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 
 using namespace velmora::embedded;
 using namespace velmora::testing;
+namespace pages = velmora::pages;
 
 const Plugin& premultiply() {
     static Plugin plugin(pluginPath("pagePremultiply"));
@@ -268,6 +270,7 @@ struct BlasRestorer {
 
 TEST(PageProducts, MatchTheNaiveProductWithEveryBlas) {
     BlasRestorer restorer;
+    ASSERT_FALSE(knownBlasNames().empty());
     for (const std::string& name : knownBlasNames()) {
         SCOPED_TRACE("BLAS " + name);
         std::optional<BlasTable> blas = loadBlas(name);
@@ -686,6 +689,51 @@ TEST(PageProducts, ResultOrScratchOverTheSizeLimitIsRefused) {
         expectRefused(result, "Failed to allocate array", c.strayArrays);
         EXPECT_EQ(liveArrayCount(), arraysBefore);
         EXPECT_EQ(liveBlockCount(), blocksBefore);
+    }
+}
+
+// ---- the kernels apart from the host ---------------------------------------
+
+// The host hands the left product a zero-filled result; the kernel must not
+// rely on it: every element of a result area full of NaN is overwritten.
+TEST(PageKernels, LeftProductOverwritesEveryResultElement) {
+    std::mt19937_64 random(3);
+    const mwSize n = 3, b = 2, r = 5, P = 4;
+    Value H = symmetricBlocks({b * n, n, P}, 1, random), J = randomArray({r, n, P}, 1, random);
+    std::vector<double> Y(b * r * n * P, kNaN);
+    pages::premultiplyPages(pages::PageSizes{n, b, r, P}, H.pr(), J.pr(), Y.data());
+    expectNear(Y, premultiplyReference(H.values(), J.values(), n, b, r, P), n);
+}
+
+// Without the scratch it needs the two-sided product reports so and calls
+// nothing; the scalar and rank-one paths need none.
+TEST(PageKernels, TwoSidedProductRefusesToRunWithoutItsScratch) {
+    struct ScratchCase {
+        pages::PageSizes sizes;
+        pages::PageFailure failure;
+    };
+    const std::vector<ScratchCase> cases = {
+        {{3, 2, 2, 4}, pages::PageFailure::allocation},
+        {{4, 1, 1, 1}, pages::PageFailure::allocation},
+        {{1, 5, 1, 7}, pages::PageFailure::none},
+        {{1, 5, 3, 7}, pages::PageFailure::none},
+        {{3, 2, 2, 0}, pages::PageFailure::none},
+    };
+    RecordingBlas blas;
+    for (const ScratchCase& c : cases) {
+        const pages::PageSizes& s = c.sizes;
+        SCOPED_TRACE("n " + std::to_string(s.blockSize) + ", b " + std::to_string(s.blocks) +
+                     ", m " + std::to_string(s.multiplier) + ", P " + std::to_string(s.pages));
+        blas.clear();
+        std::vector<double> H(s.blocks * s.blockSize * s.blockSize * s.pages, 1.0);
+        std::vector<double> J(s.blockSize * s.multiplier * s.pages, 1.0);
+        std::vector<double> Y(s.blocks * s.multiplier * s.multiplier * s.pages, 0.0);
+        EXPECT_EQ(pages::congruencePages(s, H.data(), J.data(), Y.data(), nullptr), c.failure);
+        const bool ran = c.failure == pages::PageFailure::none && s.pages != 0;
+        EXPECT_EQ(blas.calls().empty(), !ran);
+        if (!ran) {
+            EXPECT_EQ(Y, std::vector<double>(Y.size(), 0.0));
+        }
     }
 }
 
