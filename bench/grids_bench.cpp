@@ -4,6 +4,7 @@
 // Names: <variant>/N1:<nodes of grid 1>/N2:<nodes of grid 2>, with the variants
 //   plugin_<build>  Plugin::call with two outputs, snapshots off (win64: no ascent
 //                   test; macos, the platform default, and win32: both grids tested)
+//   kernel          the plug-in's walk (64-bit counts) into outputs made once
 //   walk            the bare walk into outputs made once
 //   walk_fresh      the bare walk into zero-filled outputs made on every call, as
 //                   the host makes them
@@ -12,6 +13,7 @@
 // Counter ns_per_node: time / (N1 + N2), flat when the cost is linear in N1 + N2.
 // overhead/<how>: per-call cost with one node in each grid.
 #include "embedded_host.h"
+#include "nearest_node_walk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +122,19 @@ void walkBench(benchmark::State& state, size_t n1, size_t n2, bool freshOutputs)
     setCounters(state, n1, n2);
 }
 
+void kernelBench(benchmark::State& state, size_t n1, size_t n2) {
+    const Grids& g = grids(n1, n2);
+    std::vector<double> pos(n2), dist(n2);
+    for (auto _ : state) {
+        velmora::grids::nearestNodeWalk<uint64_t>(g.g1.data(), n1, g.g2.data(), n2, pos.data(),
+                                                  dist.data());
+        benchmark::DoNotOptimize(pos.data());
+        benchmark::DoNotOptimize(dist.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, n1, n2);
+}
+
 void lowerBoundBench(benchmark::State& state, size_t n1, size_t n2) {
     const Grids& g = grids(n1, n2);
     std::vector<double> pos(n2), dist(n2);
@@ -171,6 +186,7 @@ int registerAll() {
         for (const char* build : {"win64", "macos", "win32"})
             benchmark::RegisterBenchmark((std::string("plugin_") + build + tail).c_str(),
                                          pluginBench, build, n1, n2);
+        benchmark::RegisterBenchmark(("kernel" + tail).c_str(), kernelBench, n1, n2);
         benchmark::RegisterBenchmark(("walk" + tail).c_str(), walkBench, n1, n2, false);
         benchmark::RegisterBenchmark(("walk_fresh" + tail).c_str(), walkBench, n1, n2, true);
         benchmark::RegisterBenchmark(("lower_bound" + tail).c_str(), lowerBoundBench, n1, n2);
