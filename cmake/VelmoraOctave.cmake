@@ -63,7 +63,8 @@ set_target_properties(velmora_octave_binding PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 target_link_directories(velmora_octave_binding INTERFACE ${octave_library_dir})
-target_link_libraries(velmora_octave_binding INTERFACE ${octave_libraries} ${octave_blas_libraries})
+target_link_libraries(velmora_octave_binding INTERFACE ${octave_libraries} ${octave_blas_libraries}
+                      ${CMAKE_DL_LIBS})
 
 # velmora_add_octave_plugin(<name> TARGET <target> SUBDIR <dir>
 #                           SOURCES <src>... DEFINITIONS <def>...)

@@ -15,8 +15,9 @@
 // after unsharing, so its writes go into the duplicate, which it then returns.
 #include "mex.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -62,10 +63,10 @@ bool fitsOctaveSize(size_t size) {
     return size <= static_cast<size_t>(std::numeric_limits<mwSize>::max());
 }
 
-// Creation through Octave: an allocation Octave cannot make is reported as a
-// null array, as the header promises, rather than as Octave's error.
+// Creation and allocation through Octave: what Octave cannot allocate is
+// reported as null, as the header promises, rather than as Octave's error.
 template <typename Create>
-mxArray* createOrNull(Create create) {
+auto createOrNull(Create create) -> decltype(create()) {
     try {
         return create();
     } catch (const std::bad_alloc&) {
@@ -75,15 +76,18 @@ mxArray* createOrNull(Create create) {
     }
 }
 
-// Whether rows x columns x ... doubles (or elements of `width` bytes) can be
-// addressed at all; Octave multiplies the sizes in its signed size type.
+// Whether Octave can hold an array of these sizes with elements of `width`
+// bytes: every size, and the running product of the sizes in order, must fit
+// its signed size type (Octave refuses any array whose partial products
+// overflow, even one with a later size of zero), and so must the bytes.
 bool elementBytesFit(const size_t* dims, size_t ndim, size_t width) {
-    size_t bytes = width;
-    for (size_t i = 0; i < ndim; ++i) {
-        if (!fitsOctaveSize(dims[i])) return false;
-        if (__builtin_mul_overflow(bytes, dims[i], &bytes)) return false;
-    }
-    return fitsOctaveSize(bytes);
+    size_t elements = 1;
+    for (size_t i = 0; i < ndim; ++i)
+        if (!fitsOctaveSize(dims[i]) || __builtin_mul_overflow(elements, dims[i], &elements) ||
+            !fitsOctaveSize(elements))
+            return false;
+    size_t bytes = 0;
+    return !__builtin_mul_overflow(elements, width, &bytes) && fitsOctaveSize(bytes);
 }
 
 }  // namespace
@@ -141,6 +145,19 @@ VELMORA_HIDDEN mxArray* mxCreateNumericArray_730(size_t ndim, const size_t* dims
         return mxCreateNumericArray(static_cast<mwSize>(ndim), octaveDims.data(), classId,
                                     complexity);
     });
+}
+
+// Working memory for the call. Octave's own mxMalloc raises an error when it
+// cannot allocate; the header promises null instead, so this one (which
+// hides Octave's inside the plug-in) calls Octave's, found by name in the
+// process, and turns that error into null. Octave frees the block when the
+// call ends, also when it ends with an error.
+VELMORA_HIDDEN void* mxMalloc(size_t bytes) {
+    using Allocate = void* (*)(size_t);
+    static const Allocate octaveMalloc =
+        reinterpret_cast<Allocate>(dlsym(RTLD_DEFAULT, "mxMalloc"));
+    if (octaveMalloc == nullptr) return nullptr;
+    return createOrNull([&] { return octaveMalloc(bytes); });
 }
 
 // Makes `array`'s data the call's own. An input of this call is replaced, in
