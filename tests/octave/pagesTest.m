@@ -103,6 +103,16 @@ for trial = 1:6
   expectEqual(pageCongruence(H, K), expectedJtHJ, ["pageCongruence, " what], 1e-13 * n * n);
 end
 
+%% Empty results whose other sizes are huge: Octave holds them when the
+%% running product of the sizes fits its index type, and the binding reports
+%% any other as an array that cannot be made.
+Y = pagePremultiply(zeros(6, 3, 0), zeros(1e12, 3, 0));
+expectEqual(size(Y), [2e12 3 0], "pagePremultiply: an empty result of 2e12 rows");
+Y = pageCongruence(zeros(6, 3, 0), zeros(3, 1e9, 0));
+expectEqual(size(Y), [2e9 1e9 0], "pageCongruence: an empty result of 2e9 x 1e9");
+expectError(@() pageCongruence(zeros(6, 1, 0), zeros(1, 1e12, 0)), id, ...
+            "pageCongruence: Failed to allocate array", "pageCongruence: 6e12 x 1e12 x 0");
+
 %% The inputs are never written.
 H = randn(4, 2, 3);  H0 = H;  J = randn(2, 2, 3);  J0 = J;
 Y = pageCongruence(H, J);
