@@ -32,8 +32,12 @@ function(velmora_sanitize target)
   endif()
   set(link_flags ${flags})
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # One shared runtime for the program and the plug-ins it loads.
-    list(APPEND link_flags -shared-libsan)
+    # One shared runtime for the program and the plug-ins it loads, found
+    # where the compiler keeps it.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                    OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(runtime_dir "${runtime}" DIRECTORY)
+    list(APPEND link_flags -shared-libsan -Wl,-rpath,${runtime_dir})
   endif()
   target_compile_options(${target} PRIVATE ${flags})
   if(ARG_PUBLIC_LINK)

@@ -1,0 +1,191 @@
+// libFuzzer harness for one plug-in, chosen at build time:
+//   VELMORA_FUZZ_PLUGIN       the plug-in's name ("scatterSum", ...)
+//   VELMORA_FUZZ_PLUGIN_FILE  its file under the plug-in directory
+//                             ("win32/nearestNodeLookup", ...)
+// The fuzzer's bytes decide the output count, the input count, every input
+// (class, complexity, storage, shape, contents), whether input 1 shares its
+// data with another array, whether one input is passed twice, and whether
+// the host's allocations start failing during the call. Every call must then
+// end as the plug-in's oracle says, with no host fault (slot overrun, broken
+// guard, escaped exception), no array or block left behind, and nothing
+// written into an array that is not the plug-in's to write.
+#include "embedded_host.h"
+#include "fuzz_inputs.h"
+#include "oracles.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+using namespace velmora::embedded;
+using namespace velmora::fuzz;
+
+namespace {
+
+struct Target {
+    int inputs;               // the count the plug-in takes
+    int outputs;              // and the outputs it gives
+    std::vector<Role> roles;  // what each input usually is
+    std::function<void(const Call&)> check;
+};
+
+ScatterShape shapeOf(ScatterOp op) {
+    switch (op) {
+        case ScatterOp::sum: return {4, {4}, {{{1, 2}}, {{3, 4}}}, 0, op};
+        case ScatterOp::increment:
+        case ScatterOp::decrement: return {2, {}, {{{1, 2}}}, 0, op};
+        case ScatterOp::sumScaled: return {5, {4, 5}, {{{1, 2}}, {{3, 4}}}, 5, op};
+        case ScatterOp::deduct: return {6, {4, 6}, {{{1, 2}}, {{3, 4}}, {{5, 6}}}, 0, op};
+        case ScatterOp::deductScaled:
+            return {7, {4, 5, 7}, {{{1, 2}}, {{3, 4}}, {{6, 7}}}, 5, op};
+    }
+    return {};
+}
+
+Target scatterTarget(ScatterOp op) {
+    const ScatterShape shape = shapeOf(op);
+    std::vector<Role> roles(shape.inputs, Role::values);
+    for (const auto& l : shape.lookups) roles[l[1] - 1] = Role::list;
+    return {shape.inputs, 1, roles, [shape](const Call& c) { checkScatter(c, shape); }};
+}
+
+Target gridTarget(GridBuild build) {
+    return {2, 2, {Role::grid, Role::grid}, [build](const Call& c) { checkGrids(c, build); }};
+}
+
+Target targetNamed(const std::string& name, const std::string& file) {
+    if (name == "scatterSum") return scatterTarget(ScatterOp::sum);
+    if (name == "scatterIncrement") return scatterTarget(ScatterOp::increment);
+    if (name == "scatterDecrement") return scatterTarget(ScatterOp::decrement);
+    if (name == "scatterSumScaled") return scatterTarget(ScatterOp::sumScaled);
+    if (name == "scatterDeductProduct") return scatterTarget(ScatterOp::deduct);
+    if (name == "scatterDeductScaledProduct") return scatterTarget(ScatterOp::deductScaled);
+    if (name == "pagePremultiply")
+        return {2, 1, {Role::values, Role::values}, [](const Call& c) { checkPages(c, false); }};
+    if (name == "pageCongruence")
+        return {2, 1, {Role::values, Role::values}, [](const Call& c) { checkPages(c, true); }};
+    if (name == "collocationResidual")
+        return {3, 2, {Role::values, Role::values, Role::values}, checkCollocation};
+    if (name == "nearestNodeLookup") {
+        if (file.rfind("win64/", 0) == 0) return gridTarget({true, false, SIZE_MAX});
+        if (file.rfind("win32/", 0) == 0) return gridTarget({false, true, UINT32_MAX});
+        return gridTarget({false, true, SIZE_MAX});  // macOS, the platform default
+    }
+    fault("no oracle for plug-in %s", name.c_str());
+}
+
+const Plugin& plugin() {
+    static const Plugin p(pluginPath(VELMORA_FUZZ_PLUGIN_FILE));
+    return p;
+}
+
+const Target& target() {
+    static const Target t = targetNamed(VELMORA_FUZZ_PLUGIN, VELMORA_FUZZ_PLUGIN_FILE);
+    return t;
+}
+
+// The call about to be made, for reading a finding (VELMORA_FUZZ_VERBOSE=1).
+void describe(int nlhs, const std::vector<const Value*>& inputs) {
+    std::fprintf(stderr, "call with nlhs %d and %zu inputs\n", nlhs, inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Value& v = *inputs[i];
+        std::fprintf(stderr, "  input %zu: class %d%s%s, dims", i + 1, static_cast<int>(v.classId()),
+                     mxIsComplex(v.get()) ? " complex" : "", mxIsSparse(v.get()) ? " sparse" : "");
+        for (mwSize d : v.dims()) std::fprintf(stderr, " %zu", d);
+        std::fprintf(stderr, ", %zu data bytes:", v.dataBytes());
+        if (v.classId() == mxUINT32_CLASS) {
+            const auto* p = static_cast<const uint32_t*>(v.data());
+            for (size_t k = 0; k < std::min<size_t>(v.dataBytes() / 4, 12); ++k)
+                std::fprintf(stderr, " %u", p[k]);
+        } else {
+            for (size_t k = 0; k < std::min<size_t>(v.dataBytes() / 8, 12); ++k)
+                std::fprintf(stderr, " %.17g", v.pr()[k]);
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (inputs[j] == inputs[i]) std::fprintf(stderr, " (same array as input %zu)", j + 1);
+        std::fputc('\n', stderr);
+    }
+}
+
+void fuzzOneCall(Bytes& in) {
+    const Target& t = target();
+    const uint8_t shapeByte = in.byte();
+    const int nlhs = shapeByte < 160 ? t.outputs : shapeByte % 4;
+    const uint8_t countByte = in.byte();
+    const int nrhs = countByte < 216 ? t.inputs : countByte % 9;
+    const uint8_t flags = in.byte();
+
+    // Input 1 may be a shared-data copy of another array, which the in-place
+    // plug-ins must unshare before writing; one input may be passed twice.
+    std::vector<std::unique_ptr<Value>> held;
+    std::unique_ptr<Value> original;
+    std::vector<const Value*> inputs;
+    for (int i = 0; i < nrhs; ++i) {
+        const Role role = i < static_cast<int>(t.roles.size()) ? t.roles[i] : Role::any;
+        if (i == 0 && (flags & 3) == 0) {
+            original = std::make_unique<Value>(makeInput(in, role));
+            held.push_back(std::make_unique<Value>(*original));
+        } else {
+            held.push_back(std::make_unique<Value>(makeInput(in, role)));
+        }
+        inputs.push_back(held.back().get());
+    }
+    if ((flags & 12) == 0 && nrhs >= 2) {
+        const int from = in.pick(nrhs);
+        const int to = in.pick(nrhs);
+        inputs[to] = inputs[from];
+    }
+    const std::vector<unsigned char> originalBytes =
+        original ? bytesOf(*original) : std::vector<unsigned char>{};
+
+    const bool faultsInjected = (flags & 0xF0) == 0xF0;
+    const size_t successes = faultsInjected ? in.pick(4) : 0;
+    if (std::getenv("VELMORA_FUZZ_VERBOSE")) {
+        describe(nlhs, inputs);
+        if (original) std::fprintf(stderr, "  input 1 shares its data with another array\n");
+        if (faultsInjected)
+            std::fprintf(stderr, "  allocations fail after %zu more\n", successes);
+    }
+
+    Call call;
+    call.nlhs = nlhs;
+    for (const Value* v : inputs) call.before.emplace_back(*v);
+    call.inputs = inputs;
+    call.faultsInjected = faultsInjected;
+    if (faultsInjected) failAllocationsAfter(successes);
+    const CallResult result = plugin().call(nlhs, inputs);
+    clearAllocationFaults();
+    call.result = &result;
+
+    if (!result.hostFaults.empty()) fault("host fault: %s", result.hostFaults.front().c_str());
+    if (result.outputs.size() != static_cast<size_t>(std::max(nlhs, 1)))
+        fault("the host handed back %zu slots", result.outputs.size());
+    if (original && !sameBytesAsDoubles(originalBytes, static_cast<const unsigned char*>(
+                                                           original->data()),
+                                        original->dataBytes()))
+        fault("the array input 1 shared its data with was written");
+    t.check(call);
+}
+
+}  // namespace
+
+// The plug-in is loaded before fuzzing starts, so libFuzzer counts its
+// branches from the first input on.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    plugin();
+    target();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    plugin();
+    const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+    {
+        Bytes in(data, size);
+        fuzzOneCall(in);
+    }
+    if (liveArrayCount() != arrays || liveBlockCount() != blocks)
+        fault("arrays or blocks left behind: %zu arrays, %zu blocks before; %zu, %zu after",
+              arrays, blocks, liveArrayCount(), liveBlockCount());
+    return 0;
+}

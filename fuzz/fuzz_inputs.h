@@ -1,0 +1,212 @@
+// Host arrays made from fuzzer bytes: the fuzzer picks each input's class,
+// complexity, storage, shape and contents, biased toward what a plug-in
+// expects (real doubles, uint32 positions, ascending grids) and toward the
+// values that sit on its edges (0, 2^32 - 1, NaN, +-Inf, subnormals, huge
+// dimensions over little data).
+#ifndef VELMORA_FUZZ_INPUTS_H
+#define VELMORA_FUZZ_INPUTS_H
+
+#include "embedded_host.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace velmora::fuzz {
+
+using embedded::Dims;
+using embedded::Value;
+
+// The fuzzer's bytes read front to back, as a string of choices; past the
+// end every byte reads as 0. fuzz/make_seeds.py writes inputs in this form.
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    // One of 0 .. count - 1 (count at most 256), from one byte.
+    unsigned pick(unsigned count) { return byte() % count; }
+    uint32_t u32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t{byte()} << (8 * i);
+        return v;
+    }
+    uint64_t u64() { return u32() | uint64_t{u32()} << 32; }
+    double f64() {
+        const uint64_t bits = u64();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    void read(unsigned char* into, size_t count) {
+        for (size_t i = 0; i < count && at_ < size_; ++i) into[i] = byte();
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+// What an input is meant to be, which only biases the choice.
+enum class Role { values, list, grid, any };
+
+// Largest data block an input gets (larger shapes are folded down).
+constexpr size_t kMaxInputBytes = size_t{1} << 16;
+
+inline mwSize pickDimension(Bytes& in) {
+    static const mwSize huge[] = {size_t{1} << 32,       (size_t{1} << 32) - 1,
+                                  (size_t{1} << 32) + 1, size_t{1} << 31,
+                                  size_t{1} << 16,       (size_t{1} << 16) + 1,
+                                  size_t{1} << 62,       size_t{1} << 63,
+                                  SIZE_MAX,              16};
+    const uint8_t s = in.byte();
+    if (s < 224) return s % 16;
+    return huge[s % (sizeof huge / sizeof huge[0])];
+}
+
+inline double pickDouble(Bytes& in) {
+    switch (in.pick(20)) {
+        case 0: return 0.0;
+        case 1: return -0.0;
+        case 2: return 1.0;
+        case 3: return -1.0;
+        case 4: return std::numeric_limits<double>::quiet_NaN();
+        case 5: return std::numeric_limits<double>::infinity();
+        case 6: return -std::numeric_limits<double>::infinity();
+        case 7: return std::numeric_limits<double>::denorm_min();
+        case 8: return -std::numeric_limits<double>::min() / 3;  // subnormal
+        case 9: return 9007199254740992.0;                          // 2^53
+        case 10: return 1e308;
+        case 11: return std::numeric_limits<double>::max();
+        case 12: return 1e16;
+        case 13: return 1.0 / 3.0;
+        case 14: return in.f64();
+        case 15: return static_cast<int16_t>(in.u32()) / 16.0;
+        default: return (static_cast<int>(in.pick(17)) - 8) * 0.5;
+    }
+}
+
+inline uint32_t pickPosition(Bytes& in) {
+    switch (in.pick(10)) {
+        case 0: return 0;
+        case 1: return UINT32_MAX;
+        case 2: return uint32_t{1} << 31;
+        case 3: return (uint32_t{1} << 31) - 1;
+        case 4: return in.u32();
+        default: return 1 + in.pick(8);
+    }
+}
+
+// A class, its complexity and whether it is sparse.
+struct Kind {
+    mxClassID classId = mxDOUBLE_CLASS;
+    bool complex = false;
+    bool sparse = false;
+};
+
+inline Kind pickKind(Bytes& in, Role role) {
+    static const mxClassID others[] = {mxSINGLE_CLASS, mxINT8_CLASS,  mxUINT8_CLASS,
+                                       mxINT16_CLASS,  mxUINT16_CLASS, mxINT32_CLASS,
+                                       mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS,
+                                       mxLOGICAL_CLASS, mxDOUBLE_CLASS};
+    const uint8_t s = in.byte();
+    const mxClassID usual = role == Role::list ? mxUINT32_CLASS : mxDOUBLE_CLASS;
+    if (s < 176) return {usual, false, false};
+    if (s < 196) return {mxDOUBLE_CLASS, false, true};
+    if (s < 212) return {mxDOUBLE_CLASS, true, false};
+    const mxClassID c = others[s % (sizeof others / sizeof others[0])];
+    const bool complex = c != mxLOGICAL_CLASS && (s & 1) && s > 240;
+    return {c, complex, false};
+}
+
+// Bytes of `count` elements of class `c`, or 0 when it does not fit the limit.
+inline size_t boundedBytes(const Dims& dims, size_t width) {
+    size_t count = 1;
+    for (mwSize d : dims) {
+        if (d == 0) return 0;
+        if (__builtin_mul_overflow(count, d, &count)) return SIZE_MAX;
+    }
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(count, width, &bytes)) return SIZE_MAX;
+    return bytes;
+}
+
+inline size_t classWidth(mxClassID c) {
+    switch (c) {
+        case mxLOGICAL_CLASS:
+        case mxINT8_CLASS:
+        case mxUINT8_CLASS: return 1;
+        case mxINT16_CLASS:
+        case mxUINT16_CLASS: return 2;
+        case mxSINGLE_CLASS:
+        case mxINT32_CLASS:
+        case mxUINT32_CLASS: return 4;
+        default: return 8;
+    }
+}
+
+// Fills the real data of `v` (raw bytes) element by element.
+inline void fill(Bytes& in, Value& v, Role role) {
+    unsigned char* data = static_cast<unsigned char*>(v.data());
+    const size_t bytes = v.dataBytes();
+    const mxClassID c = v.classId();
+    const unsigned mode = in.pick(4);
+    if (c == mxDOUBLE_CLASS) {
+        const size_t count = bytes / sizeof(double);
+        // Ascending sequences for grids (mode 0 and 1), repeated values (mode 2).
+        double x = static_cast<int>(in.pick(9)) - 4;
+        const double repeated = pickDouble(in);
+        for (size_t i = 0; i < count; ++i) {
+            double d;
+            if (role == Role::grid && mode <= 1) {
+                static const double steps[] = {1.0, 0.5, 2.0, 1e-300, 1e17, 0.0, 3.0};
+                d = x;
+                x += in.pick(10) < 8 ? steps[in.pick(7)] : pickDouble(in);
+            } else if (mode == 2) {
+                d = repeated;
+            } else {
+                d = pickDouble(in);
+            }
+            std::memcpy(data + i * sizeof(double), &d, sizeof d);
+        }
+        return;
+    }
+    if (c == mxUINT32_CLASS || c == mxINT32_CLASS) {
+        const size_t count = bytes / sizeof(uint32_t);
+        const uint32_t repeated = pickPosition(in);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t p = mode == 2 ? repeated : pickPosition(in);
+            std::memcpy(data + i * sizeof(uint32_t), &p, sizeof p);
+        }
+        return;
+    }
+    in.read(data, bytes);
+}
+
+// One input array, never null: shapes the host cannot make, or larger than
+// kMaxInputBytes, are folded into small ones.
+inline Value makeInput(Bytes& in, Role role) {
+    const Kind kind = pickKind(in, role);
+    Value v;
+    if (kind.sparse) {
+        const mwSize rows = pickDimension(in), columns = pickDimension(in);
+        const mwSize capacity = in.pick(17);
+        v = Value::sparse(rows, columns, capacity);
+        if (!v) v = Value::sparse(rows % 7, columns % 7, capacity);
+    } else {
+        Dims dims(in.pick(5));
+        for (mwSize& d : dims) d = pickDimension(in);
+        if (boundedBytes(dims, classWidth(kind.classId)) > kMaxInputBytes)
+            for (mwSize& d : dims) d %= 7;  // at most 6^4 elements
+        v = Value::numeric(kind.classId, dims, kind.complex);
+    }
+    if (!v) v = Value::doubles({0, 0});
+    fill(in, v, role);
+    return v;
+}
+
+}  // namespace velmora::fuzz
+
+#endif

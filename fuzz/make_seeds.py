@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in fuzz/corpus/<plug-in>/: the edge cases of every
+plug-in, encoded as the choices the harness reads (fuzz_inputs.h, Bytes).
+
+Run from anywhere: python3 fuzz/make_seeds.py. The files it writes are kept in
+the repository; rerun it after changing how the harness reads its bytes.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Kind bytes: explicit classes (s >= 212 picks others[s % 11], see pickKind).
+KIND = {
+    "double": 219, "uint32": 215, "single": 220, "int8": 221, "uint8": 222,
+    "int16": 212, "uint16": 213, "int32": 214, "int64": 216, "uint64": 217,
+    "logical": 218, "complex": 200, "sparse": 180, "complex single": 253,
+}
+WIDTH = {"double": 8, "uint32": 4, "single": 4, "int8": 1, "uint8": 1, "int16": 2,
+         "uint16": 2, "int32": 4, "int64": 8, "uint64": 8, "logical": 1, "complex": 8,
+         "complex single": 4}
+# Dimensions past 15 come from the harness's table of huge ones.
+HUGE = [2**32, 2**32 - 1, 2**32 + 1, 2**31, 2**16, 2**16 + 1, 2**62, 2**63, 2**64 - 1, 16]
+
+
+def dim_byte(d):
+    if d <= 15:
+        return d
+    return 230 + HUGE.index(d)
+
+
+class Array:
+    def __init__(self, kind, dims, values=(), capacity=0):
+        self.kind, self.dims, self.values, self.capacity = kind, list(dims), list(values), capacity
+
+    def elements(self):
+        if self.kind == "sparse":
+            return self.capacity
+        count = 1
+        for d in self.dims:
+            count *= d
+        return count
+
+    def encode(self):
+        out = bytearray([KIND[self.kind]])
+        if self.kind == "sparse":
+            out += bytes([dim_byte(self.dims[0]), dim_byte(self.dims[1]), self.capacity])
+        else:
+            out.append(len(self.dims))
+            out += bytes(dim_byte(d) for d in self.dims)
+        count = self.elements()
+        values = self.values + [0] * (count - len(self.values))
+        if self.kind in ("double", "complex", "sparse"):
+            out += bytes([3, 0, 0])  # element by element; start and repeated value unused
+            for v in values:
+                out.append(14)
+                out += struct.pack("<d", float(v))
+        elif self.kind in ("uint32", "int32"):
+            out += bytes([3, 0])
+            for v in values:
+                out.append(4)
+                out += struct.pack("<I", int(v) % 2**32)
+        else:
+            fmt = {"single": "<f", "complex single": "<f", "int8": "<b", "uint8": "<B",
+                   "int16": "<h", "uint16": "<H", "int64": "<q", "uint64": "<Q",
+                   "logical": "<B"}[self.kind]
+            for v in values:
+                out += struct.pack(fmt, v)
+        return bytes(out)
+
+
+def D(dims, *values):
+    return Array("double", dims, values)
+
+
+def row(*values):
+    return D([1, len(values)], *values)
+
+
+def col(*values):
+    return D([len(values), 1], *values)
+
+
+def U(*values):
+    return Array("uint32", [1, len(values)], values)
+
+
+def call(*inputs, nlhs=1, share=False, alias=None, faults=None, nrhs=None):
+    nrhs = len(inputs) if nrhs is None else nrhs
+    flags = (0 if share else 3) | (0 if alias else 12) | (0xF0 if faults is not None else 0)
+    out = bytearray([160 + nlhs, 216 + nrhs, flags])
+    for a in inputs[:nrhs]:
+        out += a.encode()
+    if alias:
+        out += bytes(alias)
+    if faults is not None:
+        out.append(faults)
+    return bytes(out)
+
+
+NAN, INF = float("nan"), float("inf")
+SUB = 5e-324
+BIG = 2**32 - 1
+
+SEEDS = {
+    "scatterSum": {
+        "worked": call(row(0, 0), U(2, 2, 1), row(1.5, 2.5, 4), U(1, 2, 3)),
+        "empty": call(row(1), Array("uint32", [0, 0]), row(2), Array("uint32", [1, 0])),
+        "zero_position": call(row(1, 2), U(1, 0), row(3, 4), U(1, 1)),
+        "last_and_past": call(row(1, 2, 3), U(3, 4), row(3), U(1, 1)),
+        "row_and_column": call(row(1, 2, 3), U(1, 2, 3), row(1, 2, 3),
+                               Array("uint32", [3, 1], [3, 2, 1])),
+        "count_mismatch": call(row(1, 2, 3), U(1, 2), row(1, 2, 3), U(1, 2, 3)),
+        "three_inputs": call(row(1), U(1), row(1)),
+        "shared_target": call(row(1, 2), U(2, 1), row(5), U(1, 1), share=True),
+        "target_is_source": call(row(1, 2), U(1, 2), row(0), U(2, 1), alias=(0, 2)),
+        "huge_sparse_target": call(Array("sparse", [2**32, 1], [7, 8], 2), U(1), row(1), U(1)),
+        "largest_position": call(row(1), U(BIG), row(1), U(1)),
+        "specials": call(row(NAN, INF, -INF, SUB), U(1, 2, 3, 4), row(-INF, INF, SUB, -0.0),
+                         U(2, 1, 3, 4)),
+        "double_lists": call(row(1, 2), D([1, 1], 0), row(3), D([1, 1], 0)),
+        "short_list": call(row(1, 2), Array("uint8", [1, 3], [1, 1, 1]), row(3),
+                           Array("uint8", [1, 3], [1, 1, 1])),
+        "no_memory": call(row(1, 2), U(2), row(5), U(1), share=True, faults=0),
+        "no_memory_later": call(row(1, 2), U(2), row(5), U(1), share=True, faults=1),
+    },
+    "scatterIncrement": {
+        "rounding": call(row(2.0**53), U(1, 1, 1)),
+        "twice": call(row(0, 0), U(2, 2)),
+        "empty": call(row(1), Array("uint32", [0, 3])),
+        "zero_position": call(row(1, 2), U(1, 0, 2)),
+        "past_bound": call(row(1, 2), U(1, 3)),
+        "shared": call(row(1, 2), U(2), share=True),
+        "nd_target": call(D([2, 2, 2], 1, 2, 3, 4, 5, 6, 7, 8), U(8, 1, 5)),
+        "one_input": call(row(1), nrhs=1),
+        "largest_position": call(row(1), U(BIG)),
+        "huge_sparse": call(Array("sparse", [2**16 + 1, 2**16], [1, 2], 2), U(1, 2)),
+        "no_memory": call(row(1), U(1), share=True, faults=0),
+    },
+    "scatterDecrement": {
+        "twice": call(row(5), U(1, 1)),
+        "empty": call(row(1), Array("uint32", [0, 0])),
+        "zero_position": call(row(1), U(0)),
+        "shared": call(row(1, 2), U(2, 2), share=True),
+        "specials": call(row(INF, NAN, SUB), U(1, 2, 3)),
+        "list_is_target": call(row(1), U(1), alias=(0, 1)),
+        "single_target": call(Array("single", [1, 2], [1, 2]), U(1)),
+        "no_memory": call(row(1), U(1), faults=0),
+    },
+    "scatterSumScaled": {
+        "worked": call(row(1, 1), U(1, 2, 1), row(10, 20), U(2, 1, 1), row(0.5, 2, 1)),
+        "weights_mismatch": call(row(1), U(1), row(1), U(1), row(1, 2)),
+        "rounded_product": call(row(-1), U(1), row(1 + 2**-30), U(1), row(1 + 2**-30)),
+        "empty": call(row(1, 2), Array("uint32", [0, 0]), row(1), Array("uint32", [0, 1]),
+                      D([0, 0])),
+        "zero_position": call(row(1, 2), U(1, 0), row(1), U(1, 1), row(1, 1)),
+        "past_bound": call(row(1, 2), U(2, 1), row(1), U(1, 2), row(2, 2)),
+        "shared": call(row(1, 2), U(2), row(1), U(1), row(3), share=True),
+        "short_weights": call(row(1), U(1), row(1), U(1), Array("single", [1, 1], [1])),
+        "no_memory": call(row(1), U(1), row(1), U(1), row(1), faults=0),
+        "no_memory_header": call(row(1), U(1), row(1), U(1), row(1), faults=1),
+    },
+    "scatterDeductProduct": {
+        "worked": call(row(10), U(1, 1), row(2, 3), U(1, 2), row(0.5, 4), U(2, 1)),
+        "diagnostic": call(row(1, 2, 3), U(4), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5), U(1)),
+        "diagnostic_zero": call(row(1, 2, 3), U(0), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5),
+                                U(1)),
+        "largest_position": call(row(1), U(1), row(1), U(BIG), row(1), U(1)),
+        "count_mismatch": call(row(1), U(1), row(1), U(1, 1), row(1), U(1)),
+        "h_mismatch": call(row(1), U(1), row(1), U(1), row(1), U(1, 1)),
+        "shared": call(row(1, 2), U(2, 1), row(3), U(1, 1), row(2), U(1, 1), share=True),
+        "huge_sparse_h": call(row(1), U(1), row(2), U(1),
+                              Array("sparse", [2**31, 2], [3], 1), U(1)),
+        "no_memory": call(row(1), U(1), row(1), U(1), row(1), U(1), share=True, faults=0),
+    },
+    "scatterDeductScaledProduct": {
+        "overflow_first": call(row(0), U(1), row(10), U(1), row(0.1), row(1e308), U(1)),
+        "weights_mismatch": call(row(1), U(1), row(1), U(1), row(1, 1), row(1), U(1)),
+        "h_mismatch": call(row(1), U(1), row(1), U(1), row(1), row(1), U(1, 1)),
+        "past_bound": call(row(1, 2), U(1, 2), row(1), U(1, 1), row(1, 1), row(1), U(1, 2)),
+        "repeated": call(row(1), U(1, 1, 1), row(3), U(1, 1, 1), row(1, 2, 3), row(2),
+                         U(1, 1, 1)),
+        "shared": call(row(1, 2), U(2), row(3), U(1), row(1), row(2), U(1), share=True),
+        "no_memory": call(row(1), U(1), row(1), U(1), row(1), row(1), U(1), faults=1),
+    },
+}
+
+pages_common = {
+    "no_output": call(D([2, 2], 1, 2, 2, 1), D([2, 2], 1, 0, 0, 1), nlhs=0),
+    "three_inputs": call(D([1, 1], 1), D([1, 1], 1), D([1, 1], 1)),
+    "single": call(Array("single", [2, 2], [1, 2, 2, 1]), D([2, 2], 1, 0, 0, 1)),
+    "int32": call(D([2, 2], 1, 2, 2, 1), Array("int32", [2, 2], [1, 0, 0, 1])),
+    "complex": call(Array("complex", [2, 2], [1, 2, 2, 1]), D([2, 2], 1, 0, 0, 1)),
+    "complex_single": call(Array("complex single", [2, 2], [1, 2, 2, 1]), D([2, 2])),
+    "sparse": call(Array("sparse", [2, 2], [1, 2], 2), D([2, 2], 1, 0, 0, 1)),
+    "zero_columns": call(D([3, 0]), D([3, 0])),
+    "rows_not_multiple": call(D([7, 3]), D([5, 3])),
+    "no_pages": call(D([0, 3, 4]), D([0, 3, 4])),
+    "pages_of_nothing": call(D([6, 3, 0]), D([5, 3, 0])),
+    "huge_empty": call(D([2**63, 1, 0]), D([1, 1, 0])),
+    "no_memory": call(D([2, 2], 1, 2, 2, 1), D([2, 2], 1, 0, 0, 1), faults=0),
+}
+SEEDS["pagePremultiply"] = dict(pages_common, **{
+    "worked": call(D([6, 3, 4], *range(1, 73)), D([5, 3, 4], *[(-1) ** i * i / 7 for i in range(60)])),
+    "columns_mismatch": call(D([6, 3, 4]), D([5, 2, 4])),
+    "page_mismatch": call(D([6, 3, 4]), D([5, 3])),
+    "four_dimensions": call(D([6, 3, 2, 2], *range(72)), D([5, 3, 4], *range(60))),
+    "no_rows": call(D([0, 3, 4]), D([5, 3, 4])),
+    "multiplier_no_rows": call(D([6, 3, 4]), D([0, 3, 4])),
+    "upper_never_read": call(D([2, 2], 1, 2, 9, 4), row(1, 1)),
+    "one_page": call(D([6, 3], *range(18)), D([5, 3], *range(15))),
+    "upper_nan": call(D([2, 2], 1, 2, NAN, 4), row(1, 1)),
+    "specials": call(D([2, 2], INF, SUB, 0, -0.0), D([1, 2], NAN, 1e308)),
+})
+SEEDS["pageCongruence"] = dict(pages_common, **{
+    "worked": call(D([6, 3, 4], *range(1, 73)), D([3, 2, 4], *[i / 3 for i in range(24)])),
+    "rows_mismatch": call(D([6, 3, 4]), D([2, 3, 4])),
+    "page_mismatch": call(D([6, 3, 4]), D([3, 0, 4])),
+    "scalar": call(col(2, 3), D([1, 1], 5)),
+    "rank_one": call(col(2, 3), row(1, 2)),
+    "general": call(D([2, 2], 1, 2, 7, 4), col(1, 1)),
+    "scalar_pages": call(D([5, 1, 7], *range(35)), D([1, 1, 7], *range(7))),
+    "rank_one_pages": call(D([5, 1, 7], *range(35)), D([1, 3, 7], *range(21))),
+    "general_pages_of_nothing": call(D([6, 3, 0]), D([3, 2, 0])),
+    "square_overflows": call(col(0), D([1, 1], 1.7976931348623157e308)),
+    "upper_nan": call(D([2, 2], 1, 2, NAN, 4), col(1, 1)),
+    "scratch_fails": call(D([2, 2], 1, 2, 2, 1), col(1, 1), faults=2),
+})
+
+SEEDS["collocationResidual"] = {
+    "worked": call(D([2, 3], 0, 1, 1, 1, 3, 0), D([2, 3], 1, 0, 2, -1, 2, 0.5),
+                   row(0.5, 0.25), nlhs=2),
+    "one_step": call(D([2, 1], 1, 2), D([2, 1], 3, 4), D([0, 0]), nlhs=2),
+    "no_steps": call(D([2, 0]), D([2, 0]), D([0, 0]), nlhs=2),
+    "no_states": call(D([0, 3]), D([0, 3]), row(1, 2), nlhs=2),
+    "steps_as_matrix": call(D([1, 5], 1, 2, 3, 4, 5), D([1, 5]), D([2, 2], 1, 2, 3, 4), nlhs=2),
+    "both_mismatch": call(D([2, 3]), D([3, 2]), row(1, 1), nlhs=2),
+    "columns_mismatch": call(D([2, 3]), D([2, 2]), row(1, 1), nlhs=2),
+    "steps_mismatch": call(D([2, 3]), D([2, 3]), row(1), nlhs=2),
+    "two_inputs": call(D([1, 1]), D([1, 1]), nlhs=2),
+    "four_inputs": call(D([1, 1]), D([1, 1]), D([0, 0]), D([1, 1]), nlhs=2),
+    "order": call(row(1e16, 1e16 + 2), row(0.5, 0.5), row(1), nlhs=2),
+    "rounding": call(row(0, 1), row(1 / 3, 0), row(3), nlhs=2),
+    "defects_only": call(row(0, 1, 3), row(1, 2, 2), row(0.5, 0.25), nlhs=1),
+    "no_output": call(row(0, 1), row(1, 2), row(0.5), nlhs=0),
+    "single_states": call(Array("single", [1, 2], [1, 2]), row(1, 2), row(1), nlhs=2),
+    "sparse_steps": call(row(1, 2, 3), row(1, 2, 3), Array("sparse", [1, 2], [], 0), nlhs=2),
+    "specials": call(row(NAN, INF, -INF), row(SUB, -SUB, 1e308), row(1e308, NAN), nlhs=2),
+    "no_memory": call(row(0, 1), row(1, 2), row(0.5), nlhs=2, faults=0),
+    "no_memory_sums": call(row(0, 1), row(1, 2), row(0.5), nlhs=2, faults=2),
+}
+
+SEEDS["nearestNodeLookup"] = {
+    "worked": call(row(0, 1, 2, 3), row(0.4, 0.5, 2.9), nlhs=2),
+    "worked_column": call(col(0, 1, 2, 3), col(0.4, 0.5, 2.9), nlhs=2),
+    "midpoint": call(row(0, 1, 2, 3), row(1.5), nlhs=2),
+    "outside": call(row(0, 1, 2, 3), row(-5, 1.5, 10), nlhs=2),
+    "single_node": call(row(5), row(1, 7), nlhs=2),
+    "rounded_ties": call(row(0, 1, 2, 1e17), row(1e17), nlhs=2),
+    "nan_node": call(row(0, 1, 2), row(0.5, NAN, 1.7), nlhs=2),
+    "nan_first": call(row(NAN, 1, 2), row(0.5, 3), nlhs=2),
+    "empty_matrix": call(D([0, 0]), row(1), nlhs=2),
+    "matrix": call(D([2, 3]), row(1), nlhs=2),
+    "three_inputs": call(row(1), row(1), row(1), nlhs=3),
+    "three_outputs": call(row(1), row(1), nlhs=3),
+    "repeated_node": call(row(0, 1, 1, 2), row(1), nlhs=2),
+    "backwards": call(row(0, 1, 2, 3), row(2.9, 0.4), nlhs=2),
+    "empty_grid2": call(row(1, 2), D([1, 0]), nlhs=2),
+    "empty_grid1": call(D([0, 1]), row(1), nlhs=2),
+    "positions_only": call(row(0, 1, 2, 3), row(0.4, 2.9), nlhs=1),
+    "no_output": call(row(0, 1), row(0.4), nlhs=0),
+    "sparse": call(Array("sparse", [1, 4], [1, 2], 2), row(1), nlhs=2),
+    "too_wide_for_32_bits": call(row(1), Array("sparse", [1, 2**32], [1], 1), nlhs=2),
+    "single": call(Array("single", [1, 2], [1, 2]), row(1), nlhs=2),
+    "logical": call(row(1), Array("logical", [1, 1], [1]), nlhs=2),
+    "nd_vector": call(D([1, 2, 3], 0, 1, 2, 3, 4, 5), row(2.5), nlhs=2),
+    "no_memory": call(row(0, 1), row(0.4), nlhs=2, faults=0),
+    "no_memory_distances": call(row(0, 1), row(0.4), nlhs=2, faults=2),
+}
+
+
+def main():
+    for plugin, seeds in SEEDS.items():
+        directory = os.path.join(HERE, "corpus", plugin)
+        os.makedirs(directory, exist_ok=True)
+        for old in os.listdir(directory):
+            os.remove(os.path.join(directory, old))
+        for name, data in seeds.items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,95 @@
+// What a call must give, computed in plain code over copies of the inputs'
+// bytes: the failure it must raise (identifier and message), or the values
+// its outputs must hold. Each plug-in's checks run here in the order the
+// plug-in makes them, and its arithmetic in its fixed order of operations.
+#ifndef VELMORA_FUZZ_REFERENCE_H
+#define VELMORA_FUZZ_REFERENCE_H
+
+#include "embedded_host.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::fuzz {
+
+using embedded::Value;
+
+// An input as the plug-in sees it: sizes and a copy of its data bytes.
+struct Input {
+    const mxArray* array = nullptr;
+    size_t rows = 0, columns = 0, elements = 0;
+    std::vector<mwSize> dims;
+    mxClassID classId = mxUNKNOWN_CLASS;
+    bool complex = false, sparse = false;
+    std::vector<unsigned char> bytes;  // the real data block
+
+    explicit Input(const Value& v)
+        : array(v.get()),
+          rows(mxGetM(v.get())),
+          columns(mxGetN(v.get())),
+          elements(mxGetNumberOfElements(v.get())),
+          dims(v.dims()),
+          classId(v.classId()),
+          complex(mxIsComplex(v.get())),
+          sparse(mxIsSparse(v.get())),
+          bytes(static_cast<const unsigned char*>(v.data()),
+                static_cast<const unsigned char*>(v.data()) + v.dataBytes()) {}
+
+    size_t heldBytes() const { return bytes.size(); }
+    bool holds(uint64_t count, size_t width) const {
+        uint64_t needed = 0;
+        return !__builtin_mul_overflow(count, width, &needed) && needed <= bytes.size();
+    }
+    double value(size_t i) const {
+        double d;
+        std::memcpy(&d, bytes.data() + i * sizeof d, sizeof d);
+        return d;
+    }
+    void setValue(size_t i, double d) { std::memcpy(bytes.data() + i * sizeof d, &d, sizeof d); }
+    uint32_t position(size_t i) const {
+        uint32_t p;
+        std::memcpy(&p, bytes.data() + i * sizeof p, sizeof p);
+        return p;
+    }
+};
+
+struct Raised {
+    std::string identifier;
+    std::string message;
+};
+
+inline std::string formatted(const char* format, int value) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+// Two doubles agree bit for bit, any NaN matching any NaN (the payload a NaN
+// carries through an addition depends on which operand the compiler put
+// first, which the order of operations does not fix).
+inline bool sameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline bool sameBytesAsDoubles(const std::vector<unsigned char>& a, const unsigned char* b,
+                               size_t bBytes) {
+    if (a.size() != bBytes) return false;
+    const size_t whole = a.size() / sizeof(double) * sizeof(double);
+    for (size_t i = 0; i < whole; i += sizeof(double)) {
+        double x, y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (!sameDouble(x, y)) return false;
+    }
+    return std::memcmp(a.data() + whole, b + whole, a.size() - whole) == 0;
+}
+
+}  // namespace velmora::fuzz
+
+#endif

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the gateway fuzzers (fuzz/, clang-14 with libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for a bounded
+# time from its seed corpus in fuzz/corpus/. Fails when any fuzzer finds a
+# crash, a sanitizer report, a leak or a wrong result; the input that caused
+# it is kept in build-fuzz/findings/<fuzzer>/.
+#
+#   VELMORA_FUZZ_SECONDS  time per fuzzer (default 60)
+#   VELMORA_FUZZ_JOBS     fuzzers run side by side (default: processor count)
+#   VELMORA_FUZZ_BUILD_DIR  build directory (default build-fuzz)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+seconds=${VELMORA_FUZZ_SECONDS:-60}
+jobs=${VELMORA_FUZZ_JOBS:-$(nproc)}
+build=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
+
+cmake -S fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+# The program links the shared sanitizer runtime after the C++ library, which
+# is harmless here; any report aborts, and leaks are looked for at every exit.
+export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+fuzzers=()
+for f in "$build"/fuzz_*; do
+  [ -x "$f" ] && fuzzers+=("$(basename "$f")")
+done
+
+run_one() {
+  local name=$1 build=$2 seconds=$3
+  local plugin=${name#fuzz_}
+  local work="$build/corpus/$plugin" findings="$build/findings/$plugin"
+  local seeds=()
+  # The builds of one plug-in share its seeds.
+  [ -d "fuzz/corpus/${plugin%%_*}" ] && seeds=("fuzz/corpus/${plugin%%_*}")
+  mkdir -p "$work" "$findings"
+  local rc=0
+  "$build/$name" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=4096 -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
+    >"$build/logs/$plugin.log" 2>&1 || rc=$?
+  echo $rc >"$build/logs/$plugin.rc"
+}
+export -f run_one
+rm -rf "$build/logs" "$build/findings"
+mkdir -p "$build/logs"
+status=0
+printf '%s\n' "${fuzzers[@]}" |
+  xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" || status=1
+
+printf '%-36s %12s %8s %8s  %s\n' fuzzer executions cov ft result
+for name in "${fuzzers[@]}"; do
+  plugin=${name#fuzz_}
+  log="$build/logs/$plugin.log"
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  result=ok
+  if [ "$(cat "$build/logs/$plugin.rc" 2>/dev/null)" != 0 ]; then result="FAILED (see $log)"; status=1; fi
+  if ls "$build/findings/$plugin/" 2>/dev/null | grep -q .; then result="FINDING (see $log)"; status=1; fi
+  printf '%-36s %12s %8s %8s  %s\n' "$plugin" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+done
+if [ $status -ne 0 ]; then
+  for name in "${fuzzers[@]}"; do
+    plugin=${name#fuzz_}
+    if [ "$(cat "$build/logs/$plugin.rc" 2>/dev/null)" != 0 ]; then
+      echo "---- $plugin"; grep -E 'velmora fuzz finding|ERROR|runtime error|SUMMARY' "$build/logs/$plugin.log" | head -5
+    fi
+  done
+fi
+exit $status
