@@ -11,6 +11,11 @@ set(VELMORA_OCTAVE_FOUND FALSE)
 if(NOT VELMORA_OCTAVE)
   return()
 endif()
+if(VELMORA_SANITIZE OR VELMORA_FUZZ_COVERAGE)
+  # Octave is not built with the sanitizer runtimes an instrumented MEX file needs.
+  message(STATUS "velmora: no Octave plug-ins in a sanitizer or coverage build")
+  return()
+endif()
 
 find_program(VELMORA_MKOCTFILE NAMES mkoctfile)
 find_program(VELMORA_OCTAVE_EXECUTABLE NAMES octave-cli octave)
