@@ -368,6 +368,9 @@ extern "C" void mxFree(void* pointer) {
     if (found == state().blocks.end() || !found->second->working)
         mexErrMsgIdAndTxt("host:badFree", "mxFree of memory the host did not hand out.");
     Block* block = found->second;
+    // A block whose guards were overwritten is kept to the end of the call,
+    // where the call reports it.
+    if (state().frame && !block->guardsIntact()) return;
     if (CallFrame* frame = state().frame) {
         auto& list = frame->working;
         for (auto it = list.begin(); it != list.end(); ++it)

@@ -144,6 +144,11 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
         }
         if (!result.failed) handed[i] = a;
     }
+    // Guards are checked while every block of the call still stands: the
+    // arrays freed below and the working memory not given back.
+    for (uint64_t id : brokenGuards())
+        result.hostFaults.push_back("guard values around data block " + std::to_string(id) +
+                                    " were overwritten");
     for (mxArray* a : frame.created) {
         if (std::find(handed.begin(), handed.end(), a) != handed.end()) continue;
         destroyArray(a);
@@ -155,9 +160,6 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
     }
     for (mxArray* a : handed) result.outputs.emplace_back(a);
 
-    for (uint64_t id : brokenGuards())
-        result.hostFaults.push_back("guard values around data block " + std::to_string(id) +
-                                    " were overwritten");
     if (options.snapshotInputs)
         for (size_t i = 0; i < prhs.size(); ++i)
             result.inputChanged.push_back(!sameAs(before[i], prhs[i]));
