@@ -4,7 +4,10 @@
 // called directly (same names, same calling convention, sizes of the same
 // width). What Octave lacks is defined here: the _730 large-array entry
 // points, mxUnshareArray and mxCreateSharedDataCopy, and the four BLAS
-// routines by their plain names with 64-bit integers. Only Octave's mex.h is
+// routines by their plain names with 64-bit integers. mxMalloc and
+// mxDuplicateArray are defined here too, over Octave's own: Octave's raise an
+// error where the header promises null, and a real double duplicate made by
+// Octave itself goes back to Octave without a copy. Only Octave's mex.h is
 // seen here: its mxArray and size type are what these definitions speak.
 //
 // Octave hands a MEX file its inputs as the caller's own storage, shared
@@ -17,6 +20,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -90,6 +94,49 @@ bool elementBytesFit(const size_t* dims, size_t ndim, size_t width) {
     return !__builtin_mul_overflow(elements, width, &bytes) && fitsOctaveSize(bytes);
 }
 
+// Octave's own arrays. An array that a builtin function of Octave returns
+// (through mexCallMATLAB) holds Octave's own storage, used by nobody else:
+// the plug-in may write it through mxGetPr, and Octave takes it back as it is
+// when it is returned, where an array made by mxCreate* or mxDuplicateArray
+// is copied once more on the way out. Null when the builtin fails (Octave's
+// error is trapped).
+mxArray* octaveBuiltin(const char* name, const mxArray* input, std::vector<mxArray*> made) {
+    std::vector<mxArray*> arguments{mxCreateString(name)};
+    if (input != nullptr) arguments.push_back(const_cast<mxArray*>(input));
+    arguments.insert(arguments.end(), made.begin(), made.end());
+    mxArray* result = nullptr;
+    mxArray* failure = mexCallMATLABWithTrap(1, &result, static_cast<int>(arguments.size()),
+                                             arguments.data(), "builtin");
+    mxDestroyArray(arguments[0]);
+    for (mxArray* argument : made) mxDestroyArray(argument);
+    if (failure != nullptr) {
+        mxDestroyArray(failure);
+        return nullptr;
+    }
+    return result;
+}
+
+// A double Octave can pass as a size: exactly representable.
+bool passableSize(size_t size) { return size <= (size_t{1} << 53); }
+
+// zeros(d1, d2, ...) made by Octave, or null.
+mxArray* octaveZeros(const size_t* dims, size_t ndim) {
+    std::vector<mxArray*> sizes;
+    for (size_t i = 0; i < ndim; ++i)
+        sizes.push_back(mxCreateDoubleScalar(static_cast<double>(dims[i])));
+    return octaveBuiltin("zeros", nullptr, sizes);
+}
+
+// A copy of a full real double array made by Octave: x .* 1, which keeps every
+// value (signed zeros and infinities too) and is new storage.
+bool copiesExactly(const mxArray* array) {
+    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
+}
+
+mxArray* octaveCopy(const mxArray* array) {
+    return octaveBuiltin("times", array, {mxCreateDoubleScalar(1.0)});
+}
+
 }  // namespace
 
 // Octave's loader calls this; it hands the plug-in's gateway a private copy of
@@ -129,6 +176,8 @@ VELMORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(size_t rows, size_t columns,
                                                  mxComplexity complexity) {
     const size_t dims[2] = {rows, columns};
     if (!elementBytesFit(dims, 2, sizeof(double))) return nullptr;
+    if (complexity == mxREAL && passableSize(rows) && passableSize(columns))
+        return octaveZeros(dims, 2);
     return createOrNull([&] {
         return mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(columns),
                                     complexity);
@@ -140,6 +189,9 @@ VELMORA_HIDDEN mxArray* mxCreateNumericArray_730(size_t ndim, const size_t* dims
     // Every class the plug-ins create is 8 bytes wide; a narrower class only
     // makes this test stricter than Octave's.
     if (!fitsOctaveSize(ndim) || !elementBytesFit(dims, ndim, sizeof(double))) return nullptr;
+    if (classId == mxDOUBLE_CLASS && complexity == mxREAL && ndim >= 2 &&
+        std::all_of(dims, dims + ndim, passableSize))
+        return octaveZeros(dims, ndim);
     std::vector<mwSize> octaveDims(dims, dims + ndim);
     return createOrNull([&] {
         return mxCreateNumericArray(static_cast<mwSize>(ndim), octaveDims.data(), classId,
@@ -160,6 +212,20 @@ VELMORA_HIDDEN void* mxMalloc(size_t bytes) {
     return createOrNull([&] { return octaveMalloc(bytes); });
 }
 
+// A new array with its own copy of `array`'s data: made by Octave for a full
+// real double array (so it goes back to Octave without another copy), else
+// Octave's mxDuplicateArray, which this one hides inside the plug-in.
+VELMORA_HIDDEN mxArray* mxDuplicateArray(const mxArray* array) {
+    if (copiesExactly(array)) {
+        if (mxArray* copy = octaveCopy(array)) return copy;
+    }
+    using Duplicate = mxArray* (*)(const mxArray*);
+    static const Duplicate octaveDuplicate =
+        reinterpret_cast<Duplicate>(dlsym(RTLD_DEFAULT, "mxDuplicateArray"));
+    if (octaveDuplicate == nullptr) return nullptr;
+    return createOrNull([&] { return octaveDuplicate(array); });
+}
+
 // Makes `array`'s data the call's own. An input of this call is replaced, in
 // the gateway's input array, by a private duplicate; any other array was made
 // in this call and is already its own.
@@ -168,7 +234,7 @@ VELMORA_HIDDEN int mxUnshareArray(mxArray* array, int /*noDeepCopy*/) {
     if (call == nullptr || array == nullptr || array == call->privateCopy) return 0;
     for (int i = 0; i < call->inputCount; ++i) {
         if (call->inputs[i] != array) continue;
-        mxArray* copy = mxDuplicateArray(array);
+        mxArray* copy = mxDuplicateArray(array);  // this binding's, below
         if (copy == nullptr) return 1;
         call->inputs[i] = copy;
         // Only input 1 is ever unshared by the plug-ins; the last one wins.

@@ -102,6 +102,21 @@ for i = 1:rows(inPlace)
   expectEqual(b, [1 2 3], [name ": its copy after a failed call"]);
 end
 
+%% The call's own copy of input 1 keeps every value as it was: signed zeros,
+%% infinities and NaN, also in the copy of scatterSumScaled.
+special = [-0, Inf, -Inf, NaN, 5];
+copies = {
+  "scatterIncrement", scatterIncrement(special, u(5)), 6
+  "scatterSumScaled", scatterSumScaled(special, u(5), 2, u(1), 0.5), 6
+  "scatterSum, no pairs", scatterSum(special, u([]), 1, u([])), 5
+};
+for i = 1:rows(copies)
+  [what, r, last] = copies{i, :};
+  expectEqual(r, [-0, Inf, -Inf, NaN, last], [what ": values"]);
+  expectEqual(signbit(r), [true false true signbit(NaN) false], [what ": signs"]);
+end
+expectEqual(signbit(special(1)), true, "the caller's negative zero");
+
 %% One input passed twice: input 3 still reads the caller's values.
 a = [1 2];
 expectEqual(scatterSum(a, u([1 2 1]), a, u([2 2 1])), [4 4], "scatterSum: target as its own source");
