@@ -104,7 +104,13 @@ struct Kind {
     mxClassID classId = mxDOUBLE_CLASS;
     bool complex = false;
     bool sparse = false;
+    bool large = false;  // a kLargeElements column of doubles
 };
+
+// A value array past the caches (4 MiB), where the index-list kernels change
+// how they walk their pairs; made rarely, it is slow to copy and compare.
+constexpr mwSize kLargeElements = mwSize{1} << 19;
+constexpr uint8_t kLargeKind = 175;
 
 inline Kind pickKind(Bytes& in, Role role) {
     static const mxClassID others[] = {mxSINGLE_CLASS, mxINT8_CLASS,  mxUINT8_CLASS,
@@ -113,6 +119,7 @@ inline Kind pickKind(Bytes& in, Role role) {
                                        mxLOGICAL_CLASS, mxDOUBLE_CLASS};
     const uint8_t s = in.byte();
     const mxClassID usual = role == Role::list ? mxUINT32_CLASS : mxDOUBLE_CLASS;
+    if (s == kLargeKind && role == Role::values) return {mxDOUBLE_CLASS, false, false, true};
     if (s < 176) return {usual, false, false};
     if (s < 196) return {mxDOUBLE_CLASS, false, true};
     if (s < 212) return {mxDOUBLE_CLASS, true, false};
@@ -190,7 +197,9 @@ inline void fill(Bytes& in, Value& v, Role role) {
 inline Value makeInput(Bytes& in, Role role) {
     const Kind kind = pickKind(in, role);
     Value v;
-    if (kind.sparse) {
+    if (kind.large) {
+        v = Value::numeric(mxDOUBLE_CLASS, {kLargeElements, 1});
+    } else if (kind.sparse) {
         const mwSize rows = pickDimension(in), columns = pickDimension(in);
         const mwSize capacity = in.pick(17);
         v = Value::sparse(rows, columns, capacity);

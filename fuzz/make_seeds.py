@@ -15,6 +15,7 @@ KIND = {
     "double": 219, "uint32": 215, "single": 220, "int8": 221, "uint8": 222,
     "int16": 212, "uint16": 213, "int32": 214, "int64": 216, "uint64": 217,
     "logical": 218, "complex": 200, "sparse": 180, "complex single": 253,
+    "large": 175,
 }
 WIDTH = {"double": 8, "uint32": 4, "single": 4, "int8": 1, "uint8": 1, "int16": 2,
          "uint16": 2, "int32": 4, "int64": 8, "uint64": 8, "logical": 1, "complex": 8,
@@ -43,6 +44,10 @@ class Array:
 
     def encode(self):
         out = bytearray([KIND[self.kind]])
+        if self.kind == "large":
+            # 2^19 doubles, every one the first value (fill mode 2: repeated).
+            out += bytes([2, 0, 14]) + struct.pack("<d", float(self.values[0]))
+            return bytes(out)
         if self.kind == "sparse":
             out += bytes([dim_byte(self.dims[0]), dim_byte(self.dims[1]), self.capacity])
         else:
@@ -81,8 +86,19 @@ def col(*values):
     return D([len(values), 1], *values)
 
 
+def shape_of(count):
+    """Dimensions of at most 15 each holding `count` elements (a list's shape
+    does not matter)."""
+    if count <= 15:
+        return [1, count]
+    for a in range(2, 16):
+        if count % a == 0 and count // a <= 15:
+            return [a, count // a]
+    raise ValueError(f"no shape for {count} elements")
+
+
 def U(*values):
-    return Array("uint32", [1, len(values)], values)
+    return Array("uint32", shape_of(len(values)), values)
 
 
 def call(*inputs, nlhs=1, share=False, alias=None, faults=None, nrhs=None):
@@ -114,6 +130,8 @@ SEEDS = {
         "three_inputs": call(row(1), U(1), row(1)),
         "shared_target": call(row(1, 2), U(2, 1), row(5), U(1, 1), share=True),
         "target_is_source": call(row(1, 2), U(1, 2), row(0), U(2, 1), alias=(0, 2)),
+        "past_the_caches": call(Array("large", [], [1.5]), U(*range(1, 41)), row(1, 2),
+                                U(*([1, 2] * 20))),
         "huge_sparse_target": call(Array("sparse", [2**32, 1], [7, 8], 2), U(1), row(1), U(1)),
         "largest_position": call(row(1), U(BIG), row(1), U(1)),
         "specials": call(row(NAN, INF, -INF, SUB), U(1, 2, 3, 4), row(-INF, INF, SUB, -0.0),
@@ -126,6 +144,8 @@ SEEDS = {
     },
     "scatterIncrement": {
         "rounding": call(row(2.0**53), U(1, 1, 1)),
+        "past_the_caches": call(Array("large", [], [2.0**53]), U(*([2**19, 1] * 12)),
+                                share=True),
         "twice": call(row(0, 0), U(2, 2)),
         "empty": call(row(1), Array("uint32", [0, 3])),
         "zero_position": call(row(1, 2), U(1, 0, 2)),
@@ -162,6 +182,9 @@ SEEDS = {
     },
     "scatterDeductProduct": {
         "worked": call(row(10), U(1, 1), row(2, 3), U(1, 2), row(0.5, 4), U(2, 1)),
+        "past_the_caches": call(Array("large", [], [10]), U(*range(1, 31)), row(2, 3),
+                                U(*([1, 2] * 15)), Array("large", [], [0.5]),
+                                U(*range(2**19 - 28, 2**19 + 2))),
         "diagnostic": call(row(1, 2, 3), U(4), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5), U(1)),
         "diagnostic_zero": call(row(1, 2, 3), U(0), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5),
                                 U(1)),

@@ -49,7 +49,20 @@ status=0
 printf '%s\n' "${fuzzers[@]}" |
   xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" || status=1
 
-printf '%-36s %12s %8s %8s  %s\n' fuzzer executions cov ft result
+# Functions and edges of the plug-in's own sources that the corpus reaches,
+# from one pass over it with libFuzzer's coverage report. (The edges include
+# the sanitizers' error branches, which a clean run never takes.)
+plugin_edges() {
+  local name=$1 plugin=$2 seeds=()
+  [ -d "fuzz/corpus/${plugin%%_*}" ] && seeds=("fuzz/corpus/${plugin%%_*}")
+  { "$build/$name" "$build/corpus/$plugin" "${seeds[@]}" -runs=0 -print_coverage=1 2>&1 || true; } |
+    awk '/^(COVERED|UNCOVERED)_FUNC/ && /\/(scatter|pages|collocation|grids)\// {
+           split($5, e, "/"); covered += e[1]; total += e[2]
+           functions++; if ($1 == "COVERED_FUNC:") reached++ }
+         END { printf "%d/%d %d/%d", reached, functions, covered, total }'
+}
+
+printf '%-28s %11s %6s %6s %10s %9s  %s\n' fuzzer executions cov ft functions edges result
 for name in "${fuzzers[@]}"; do
   plugin=${name#fuzz_}
   log="$build/logs/$plugin.log"
@@ -60,7 +73,9 @@ for name in "${fuzzers[@]}"; do
   result=ok
   if [ "$(cat "$build/logs/$plugin.rc" 2>/dev/null)" != 0 ]; then result="FAILED (see $log)"; status=1; fi
   if ls "$build/findings/$plugin/" 2>/dev/null | grep -q .; then result="FINDING (see $log)"; status=1; fi
-  printf '%-36s %12s %8s %8s  %s\n' "$plugin" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  read -r functions edges <<<"$(plugin_edges "$name" "$plugin")"
+  printf '%-28s %11s %6s %6s %10s %9s  %s\n' "$plugin" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
+    "$functions" "$edges" "$result"
 done
 if [ $status -ne 0 ]; then
   for name in "${fuzzers[@]}"; do
