@@ -18,6 +18,7 @@ results = {
   "product rounded alone", [0 1], [1/3 0], 3, 0, 1/3
   "one time step", [1; 2], [3; 4], zeros(1, 0), zeros(2, 0), zeros(2, 0)
   "no states", zeros(0, 3), zeros(0, 3), [1 2], zeros(0, 2), zeros(0, 2)
+  "complex inputs: their real parts", [0 1] + 2i, [1 1] - 1i, 0.25, 0.5, 2
 };
 for i = 1:rows(results)
   [what, X, F, h, D, S] = results{i, :};
