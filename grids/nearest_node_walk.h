@@ -4,6 +4,7 @@
 #define VELMORA_NEAREST_NODE_WALK_H
 
 #include <cmath>
+#include <cstdint>
 
 namespace velmora::grids {
 
@@ -34,7 +35,10 @@ void walk(const double* g1, Count n1, const double* g2, Count n2, double* positi
             ++c;
             r = t;
         }
-        positions[j] = static_cast<double>(c + 1);  // 1-based, exact
+        // 1-based, exact. Converted from a signed 64-bit value: c + 1 <= N1 is far
+        // below 2^53, and the signed conversion is one plain instruction on
+        // every x86-64 (the unsigned one needs AVX-512 or a branch).
+        positions[j] = static_cast<double>(static_cast<int64_t>(c + 1));
         if constexpr (withDistances) distances[j] = r;
     }
 }
