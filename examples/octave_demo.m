@@ -1,7 +1,7 @@
 % octave_demo.m: the kernels as a toolbox's script code uses them, from GNU
 % Octave, each step checked against Octave's own computation.
 %
-%   OPENBLAS_NUM_THREADS=1 octave-cli --no-gui --norc --no-window-system -q examples/octave_demo.m
+%   OPENBLAS_NUM_THREADS=1 octave-cli --no-gui --norc --no-history --no-window-system -q examples/octave_demo.m
 %
 % The Octave plug-ins are taken from build/octave next to this folder, or from
 % the directory in the environment variable VELMORA_OCTAVE_PLUGINS. Exits with

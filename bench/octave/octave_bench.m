@@ -1,7 +1,7 @@
 % octave_bench.m: every plug-in against its Octave-native alternative, called
 % from Octave code, side by side in one run.
 %
-%   OPENBLAS_NUM_THREADS=1 octave-cli --no-gui --norc --no-window-system -q bench/octave/octave_bench.m
+%   OPENBLAS_NUM_THREADS=1 octave-cli --no-gui --norc --no-history --no-window-system -q bench/octave/octave_bench.m
 %
 % Plug-ins from build/octave (or $VELMORA_OCTAVE_PLUGINS). Sizes are element
 % counts (pairs, page stack elements, states x time steps, grid nodes), 10^3 to
