@@ -152,6 +152,7 @@ void fuzzOneCall(Bytes& in) {
     for (const Value* v : inputs) call.before.emplace_back(*v);
     call.inputs = inputs;
     call.faultsInjected = faultsInjected;
+    setAllocationLimit(kHostMemory);
     if (faultsInjected) failAllocationsAfter(successes);
     const CallResult result = plugin().call(nlhs, inputs);
     clearAllocationFaults();

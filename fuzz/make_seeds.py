@@ -224,6 +224,8 @@ pages_common = {
     "no_memory": call(D([2, 2], 1, 2, 2, 1), D([2, 2], 1, 0, 0, 1), faults=0),
 }
 SEEDS["pagePremultiply"] = dict(pages_common, **{
+    # 2^19 blocks of 1 x 1 times a 2^19 x 1 multiplier: a 2^38-double result.
+    "result_too_large": call(Array("large", [], [1]), Array("large", [], [2])),
     "worked": call(D([6, 3, 4], *range(1, 73)), D([5, 3, 4], *[(-1) ** i * i / 7 for i in range(60)])),
     "columns_mismatch": call(D([6, 3, 4]), D([5, 2, 4])),
     "page_mismatch": call(D([6, 3, 4]), D([5, 3])),
@@ -236,6 +238,7 @@ SEEDS["pagePremultiply"] = dict(pages_common, **{
     "specials": call(D([2, 2], INF, SUB, 0, -0.0), D([1, 2], NAN, 1e308)),
 })
 SEEDS["pageCongruence"] = dict(pages_common, **{
+    "result_too_large": call(Array("large", [], [1]), row(*range(15))),
     "worked": call(D([6, 3, 4], *range(1, 73)), D([3, 2, 4], *[i / 3 for i in range(24)])),
     "rows_mismatch": call(D([6, 3, 4]), D([2, 3, 4])),
     "page_mismatch": call(D([6, 3, 4]), D([3, 0, 4])),

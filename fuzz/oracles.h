@@ -25,6 +25,10 @@ namespace velmora::fuzz {
     std::abort();
 }
 
+// The largest block the host gives a call (setAllocationLimit): a page
+// product can ask for far more than its inputs hold, which the host refuses.
+constexpr size_t kHostMemory = size_t{64} << 20;
+
 // What the harness hands an oracle: the call and everything around it.
 struct Call {
     int nlhs = 0;
@@ -277,11 +281,17 @@ inline void checkPages(const Call& c, bool congruence) {
         resultRows > maxInt)
         return expectRaised(c, {kId, kDimensions});
     if (pageCountOf(J) != P) return expectRaised(c, {kId, kPages});
+    const size_t columns = congruence ? k : n;
+    size_t resultBytes = 0;
+    if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
+        __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
+        __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
+        resultBytes > kHostMemory)
+        return expectRaised(c, {kId, kAllocation});
 
     if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
     const Value& Y = r.output(0);
     if (!Y) fault("output slot 1 is empty");
-    const size_t columns = congruence ? k : n;
     Dims expected{resultRows, columns, P};
     while (expected.size() > 2 && expected.back() == 1) expected.pop_back();
     if (Y.dims() != expected) fault("result has the wrong dimensions");

@@ -20,7 +20,8 @@ cmake --build "$build" -j "$(nproc)"
 
 # The program links the shared sanitizer runtime after the C++ library, which
 # is harmless here; any report aborts, and leaks are looked for at every exit.
-export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# An allocation too large to make returns null, as a host's does.
+export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 fuzzers=()
