@@ -94,6 +94,13 @@ bool elementBytesFit(const size_t* dims, size_t ndim, size_t width) {
     return !__builtin_mul_overflow(elements, width, &bytes) && fitsOctaveSize(bytes);
 }
 
+// Octave's own definition of a host operation that this binding redefines:
+// the next one after the plug-in in its library search order (liboctinterp's).
+template <typename Function>
+Function* octaveOwn(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
 // Octave's own arrays. An array that a builtin function of Octave returns
 // (through mexCallMATLAB) holds Octave's own storage, used by nobody else:
 // the plug-in may write it through mxGetPr, and Octave takes it back as it is
@@ -201,13 +208,11 @@ VELMORA_HIDDEN mxArray* mxCreateNumericArray_730(size_t ndim, const size_t* dims
 
 // Working memory for the call. Octave's own mxMalloc raises an error when it
 // cannot allocate; the header promises null instead, so this one (which
-// hides Octave's inside the plug-in) calls Octave's, found by name in the
-// process, and turns that error into null. Octave frees the block when the
-// call ends, also when it ends with an error.
+// hides Octave's inside the plug-in) calls Octave's and turns that error into
+// null. Octave frees the block when the call ends, also when it ends with an
+// error.
 VELMORA_HIDDEN void* mxMalloc(size_t bytes) {
-    using Allocate = void* (*)(size_t);
-    static const Allocate octaveMalloc =
-        reinterpret_cast<Allocate>(dlsym(RTLD_DEFAULT, "mxMalloc"));
+    static auto* const octaveMalloc = octaveOwn<void*(size_t)>("mxMalloc");
     if (octaveMalloc == nullptr) return nullptr;
     return createOrNull([&] { return octaveMalloc(bytes); });
 }
@@ -219,9 +224,7 @@ VELMORA_HIDDEN mxArray* mxDuplicateArray(const mxArray* array) {
     if (copiesExactly(array)) {
         if (mxArray* copy = octaveCopy(array)) return copy;
     }
-    using Duplicate = mxArray* (*)(const mxArray*);
-    static const Duplicate octaveDuplicate =
-        reinterpret_cast<Duplicate>(dlsym(RTLD_DEFAULT, "mxDuplicateArray"));
+    static auto* const octaveDuplicate = octaveOwn<mxArray*(const mxArray*)>("mxDuplicateArray");
     if (octaveDuplicate == nullptr) return nullptr;
     return createOrNull([&] { return octaveDuplicate(array); });
 }
