@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything for this machine's processor (so that any fused
-# multiply-add the compiler were allowed to form would show) and runs every
-# test.
+# Builds everything and runs every test. Where the processor has fused
+# multiply-add (x86-64-v3: AVX2 and FMA), the plug-ins are built for it, so
+# that any multiply-add the compiler were allowed to form would show in the
+# tests; AVX-512 stays off, since valgrind cannot run it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh -DVELMORA_ARCH=native
+arch=()
+if grep -qw fma /proc/cpuinfo && grep -qw avx2 /proc/cpuinfo; then
+  arch=(-DVELMORA_ARCH=x86-64-v3)
+fi
+bash scripts/build.sh "${arch[@]}"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
