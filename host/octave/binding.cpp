@@ -58,6 +58,10 @@ private:
     CallContext* previous_;
 };
 
+constexpr const char* kUnshareIdentifier = "velmora:InternalError";
+constexpr const char* kUnshareFailed =
+    "Input 1 cannot be copied to be updated in place: out of memory.";
+
 // The most output slots any plug-in fills. Octave provides max(nlhs, 1); the
 // gateway gets at least this many, and what Octave has no slot for is dropped.
 constexpr int kGatewaySlots = 2;
@@ -112,14 +116,20 @@ mxArray* octaveBuiltin(const char* name, const mxArray* input, std::vector<mxArr
     if (input != nullptr) arguments.push_back(const_cast<mxArray*>(input));
     arguments.insert(arguments.end(), made.begin(), made.end());
     mxArray* result = nullptr;
-    mxArray* failure = mexCallMATLABWithTrap(1, &result, static_cast<int>(arguments.size()),
-                                             arguments.data(), "builtin");
+    mxArray* failure = nullptr;
+    bool finished = false;
+    try {
+        // The trap turns Octave's errors into a value; running out of memory
+        // still arrives as std::bad_alloc.
+        failure = mexCallMATLABWithTrap(1, &result, static_cast<int>(arguments.size()),
+                                        arguments.data(), "builtin");
+        finished = true;
+    } catch (const std::bad_alloc&) {
+    }
     mxDestroyArray(arguments[0]);
     for (mxArray* argument : made) mxDestroyArray(argument);
-    if (failure != nullptr) {
-        mxDestroyArray(failure);
-        return nullptr;
-    }
+    if (failure != nullptr) mxDestroyArray(failure);
+    if (!finished || failure != nullptr) return nullptr;
     return result;
 }
 
@@ -149,7 +159,9 @@ mxArray* octaveCopy(const mxArray* array) {
 // Octave's loader calls this; it hands the plug-in's gateway a private copy of
 // the input array (so an input can be replaced by its duplicate) and at least
 // kGatewaySlots output slots.
-extern "C" __attribute__((visibility("default"))) void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+extern "C" __attribute__((visibility("default"))) void mexFunction(int nlhs, mxArray* plhs[],
+                                                                   int nrhs,
+                                                                   const mxArray* prhs[]) {
     std::vector<const mxArray*> inputs(prhs, prhs + (nrhs > 0 ? nrhs : 0));
     const int octaveSlots = nlhs > 1 ? nlhs : 1;
     std::vector<mxArray*> slots(octaveSlots > kGatewaySlots ? octaveSlots : kGatewaySlots,
@@ -237,8 +249,10 @@ VELMORA_HIDDEN int mxUnshareArray(mxArray* array, int /*noDeepCopy*/) {
     if (call == nullptr || array == nullptr || array == call->privateCopy) return 0;
     for (int i = 0; i < call->inputCount; ++i) {
         if (call->inputs[i] != array) continue;
-        mxArray* copy = mxDuplicateArray(array);  // this binding's, below
-        if (copy == nullptr) return 1;
+        mxArray* copy = mxDuplicateArray(array);  // this binding's, above
+        // The plug-in writes input 1 after this whatever it returns: with no
+        // copy, the call must end here, before the caller's data is touched.
+        if (copy == nullptr) mexErrMsgIdAndTxt(kUnshareIdentifier, kUnshareFailed);
         call->inputs[i] = copy;
         // Only input 1 is ever unshared by the plug-ins; the last one wins.
         call->privateCopy = copy;
