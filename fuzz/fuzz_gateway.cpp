@@ -136,7 +136,9 @@ void fuzzOneCall(Bytes& in) {
         inputs[to] = inputs[from];
     }
     const std::vector<unsigned char> originalBytes =
-        original ? bytesOf(*original) : std::vector<unsigned char>{};
+        original ? std::vector<unsigned char>(bytesOf(*original),
+                                              bytesOf(*original) + original->dataBytes())
+                 : std::vector<unsigned char>{};
 
     const bool faultsInjected = (flags & 0xF0) == 0xF0;
     const size_t successes = faultsInjected ? in.pick(4) : 0;
@@ -154,7 +156,10 @@ void fuzzOneCall(Bytes& in) {
     call.faultsInjected = faultsInjected;
     setAllocationLimit(kHostMemory);
     if (faultsInjected) failAllocationsAfter(successes);
-    const CallResult result = plugin().call(nlhs, inputs);
+    // The oracles compare the inputs with their copies in `call.before`.
+    CallOptions options;
+    options.snapshotInputs = false;
+    const CallResult result = plugin().call(nlhs, inputs, options);
     clearAllocationFaults();
     call.result = &result;
 

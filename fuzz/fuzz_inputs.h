@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -198,7 +199,16 @@ inline Value makeInput(Bytes& in, Role role) {
     const Kind kind = pickKind(in, role);
     Value v;
     if (kind.large) {
+        // One value throughout and a few others at chosen places: cheap to
+        // make, as the fuzzer makes many.
         v = Value::numeric(mxDOUBLE_CLASS, {kLargeElements, 1});
+        double* x = v.pr();
+        std::fill(x, x + kLargeElements, pickDouble(in));
+        for (unsigned others = in.pick(9); others > 0; --others) {
+            const size_t at = in.u32() % kLargeElements;
+            x[at] = pickDouble(in);
+        }
+        return v;
     } else if (kind.sparse) {
         const mwSize rows = pickDimension(in), columns = pickDimension(in);
         const mwSize capacity = in.pick(17);

@@ -45,8 +45,8 @@ class Array:
     def encode(self):
         out = bytearray([KIND[self.kind]])
         if self.kind == "large":
-            # 2^19 doubles, every one the first value (fill mode 2: repeated).
-            out += bytes([2, 0, 14]) + struct.pack("<d", float(self.values[0]))
+            # 2^19 doubles, every one the first value, none other.
+            out += bytes([14]) + struct.pack("<d", float(self.values[0])) + bytes([0])
             return bytes(out)
         if self.kind == "sparse":
             out += bytes([dim_byte(self.dims[0]), dim_byte(self.dims[1]), self.capacity])

@@ -42,9 +42,8 @@ inline bool sameArray(const Call& c, size_t i, size_t j) {
     return c.before[i].array == c.before[j].array;
 }
 
-inline std::vector<unsigned char> bytesOf(const Value& v) {
-    const auto* p = static_cast<const unsigned char*>(v.data());
-    return {p, p + v.dataBytes()};
+inline const unsigned char* bytesOf(const Value& v) {
+    return static_cast<const unsigned char*>(v.data());
 }
 
 inline void expectRaised(const Call& c, const Raised& expected) {
@@ -70,8 +69,10 @@ inline bool explainedByFaults(const Call& c, const std::set<std::string>& creati
 }
 
 inline void expectUnchanged(const Call& c, size_t input) {
-    const auto& r = *c.result;
-    if (input < r.inputChanged.size() && r.inputChanged[input])
+    const Input& before = c.before[input];
+    const Value& now = *c.inputs[input];
+    if (now.dataBytes() != before.bytes.size() ||
+        std::memcmp(bytesOf(now), before.bytes.data(), before.bytes.size()) != 0)
         fault("input %zu was changed", input + 1);
 }
 
@@ -197,7 +198,6 @@ inline void checkScatter(const Call& c, const ScatterShape& shape) {
 
     // Input 1 now (its own data after the call), and the array in slot 1.
     const Value& input1 = *c.inputs[0];
-    const std::vector<unsigned char> input1Now = bytesOf(input1);
     std::string expectedPrint;
     if (failedAt) {
         if (shape.op == ScatterOp::deduct) {
@@ -216,15 +216,14 @@ inline void checkScatter(const Call& c, const ScatterShape& shape) {
         if (r.slotWritten.at(0) != slotExpected)
             fault("bounds failure: output slot 1 written=%d, expected %d",
                   static_cast<int>(r.slotWritten[0]), slotExpected);
-        if (inPlace && !sameBytesAsDoubles(target, input1Now.data(), input1Now.size()))
+        if (inPlace && !sameBytesAsDoubles(target, bytesOf(input1), input1.dataBytes()))
             fault("bounds failure at pair %llu: input 1 does not hold the earlier pairs' updates",
                   static_cast<unsigned long long>(*failedAt));
     } else {
         if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
         const Value& out = r.output(0);
         if (!out) fault("output slot 1 is empty");
-        const std::vector<unsigned char> outBytes = bytesOf(out);
-        if (!sameBytesAsDoubles(target, outBytes.data(), outBytes.size()))
+        if (!sameBytesAsDoubles(target, bytesOf(out), out.dataBytes()))
             fault("output 1 differs from the reference updates");
         if (out.dims() != c.before[0].dims || out.classId() != c.before[0].classId)
             fault("output 1 is not shaped like input 1");

@@ -80,6 +80,7 @@ inline bool sameDouble(double a, double b) {
 inline bool sameBytesAsDoubles(const std::vector<unsigned char>& a, const unsigned char* b,
                                size_t bBytes) {
     if (a.size() != bBytes) return false;
+    if (std::memcmp(a.data(), b, bBytes) == 0) return true;
     const size_t whole = a.size() / sizeof(double) * sizeof(double);
     for (size_t i = 0; i < whole; i += sizeof(double)) {
         double x, y;
