@@ -14,7 +14,7 @@
 #include "oracles.h"
 
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <memory>
 
 using namespace velmora::embedded;
