@@ -102,7 +102,9 @@ mxArray* enter(mxArray* array) {
 Block* newBlock(size_t bytes, bool working) {
     if (!allocationAllowed(bytes)) return nullptr;
     size_t total = blockTotal(bytes);
-    auto* raw = static_cast<unsigned char*>(std::aligned_alloc(64, total));
+    // Zeroed by the allocator: large blocks come as fresh zero pages, with no
+    // pass over the data here.
+    auto* raw = static_cast<unsigned char*>(std::calloc(total, 1));
     if (!raw) return nullptr;
     auto* block = new (std::nothrow) Block;
     if (!block) {
@@ -115,7 +117,6 @@ Block* newBlock(size_t bytes, bool working) {
     block->working = working;
     block->raw = raw;
     std::memset(raw, kGuardByte, kGuardBytes);
-    std::memset(raw + kGuardBytes, 0, bytes);
     std::memset(raw + kGuardBytes + bytes, kGuardByte, total - kGuardBytes - bytes);
     poisonGuards(raw, bytes);
     state().blocks.emplace(reinterpret_cast<uintptr_t>(block->data()), block);
