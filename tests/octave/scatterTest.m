@@ -117,6 +117,26 @@ for i = 1:rows(copies)
 end
 expectEqual(signbit(special(1)), true, "the caller's negative zero");
 
+%% Targets Octave stores in other ways: a scalar, a range, a column, a
+%% matrix, and an int64 array (read as doubles, 8 bytes each): the result is
+%% the update of a copy, and the caller's variable never changes.
+kinds = {
+  "scalar",  5,             @(x) scatterDecrement(x, u([1 1])), 3
+  "range",   1:4,           @(x) scatterIncrement(x, u([4 1])), [2 2 3 5]
+  "column",  [1; 2],        @(x) scatterSum(x, u(2), 10, u(1)), [1; 12]
+  "matrix",  [1 3; 2 4],    @(x) scatterSum(x, u([2 3]), [10 20], u([1 2])), [1 23; 12 4]
+};
+for i = 1:rows(kinds)
+  [what, x, call, expected] = kinds{i, :};
+  before = x;
+  expectEqual(call(x), expected, [what " target: result"]);
+  expectEqual(x, before, [what " target: the caller's variable"]);
+end
+x = int64([1 2 3]);
+r = scatterDecrement(x, u(2));
+expectEqual(x, int64([1 2 3]), "int64 target: the caller's variable");
+expectEqual(class(r), "int64", "int64 target: the copy keeps its class");
+
 %% One input passed twice: input 3 still reads the caller's values.
 a = [1 2];
 expectEqual(scatterSum(a, u([1 2 1]), a, u([2 2 1])), [4 4], "scatterSum: target as its own source");
