@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -144,14 +145,24 @@ mxArray* octaveZeros(const size_t* dims, size_t ndim) {
     return octaveBuiltin("zeros", nullptr, sizes);
 }
 
-// A copy of a full real double array made by Octave: x .* 1, which keeps every
-// value (signed zeros and infinities too) and is new storage.
+// A copy of a full real double array in storage made by Octave: zeros of its
+// size with its data copied in, bit for bit (arithmetic such as x .* 1 would
+// quiet a signalling NaN).
 bool copiesExactly(const mxArray* array) {
     return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
 }
 
 mxArray* octaveCopy(const mxArray* array) {
-    return octaveBuiltin("times", array, {mxCreateDoubleScalar(1.0)});
+    const size_t ndim = static_cast<size_t>(mxGetNumberOfDimensions(array));
+    const mwSize* octaveDims = mxGetDimensions(array);
+    std::vector<size_t> dims(octaveDims, octaveDims + ndim);
+    for (size_t d : dims)
+        if (!passableSize(d)) return nullptr;
+    mxArray* copy = octaveZeros(dims.data(), ndim);
+    if (copy == nullptr) return nullptr;
+    const size_t count = mxGetNumberOfElements(array);
+    if (count != 0) std::memcpy(mxGetPr(copy), mxGetPr(array), count * sizeof(double));
+    return copy;
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ for i = 1:rows(copies)
 end
 expectEqual(signbit(special(1)), true, "the caller's negative zero");
 
+%% A signalling NaN with a payload keeps its bits in the call's copy.
+signalling = typecast(uint32([1 2146435072]), "double");
+for r = {scatterIncrement([signalling 0], u(2)), scatterSumScaled([signalling 0], u(2), 2, u(1), 0.5)}
+  expectEqual(typecast(r{1}(1), "uint32"), uint32([1 2146435072]), "signalling NaN bits");
+end
+
 %% Targets Octave stores in other ways: a scalar, a range, a column, a
 %% matrix, and an int64 array (read as doubles, 8 bytes each): the result is
 %% the update of a copy, and the caller's variable never changes.
