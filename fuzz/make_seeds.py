@@ -115,6 +115,12 @@ def call(*inputs, nlhs=1, share=False, alias=None, faults=None, nrhs=None):
 
 
 NAN, INF = float("nan"), float("inf")
+
+
+def bits(high, low):
+    """The double whose upper and lower 32 bits are given: read as an index
+    list it holds the positions low, high."""
+    return struct.unpack("<d", struct.pack("<II", low, high))[0]
 SUB = 5e-324
 BIG = 2**32 - 1
 
@@ -151,6 +157,10 @@ SEEDS = {
         "zero_position": call(row(1, 2), U(1, 0, 2)),
         "past_bound": call(row(1, 2), U(1, 3)),
         "shared": call(row(1, 2), U(2), share=True),
+        # The target read as its own index list (positions 1, 2, 3, 4): the
+        # first update turns the second position into 0x3FF00000, out of
+        # bounds, so the call fails at pair 2 with pair 1 applied.
+        "list_is_target": call(row(bits(2, 1), bits(4, 3), 0, 0), U(1), alias=(0, 1)),
         "nd_target": call(D([2, 2, 2], 1, 2, 3, 4, 5, 6, 7, 8), U(8, 1, 5)),
         "one_input": call(row(1), nrhs=1),
         "largest_position": call(row(1), U(BIG)),
