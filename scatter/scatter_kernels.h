@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::scatter {
 
 // A value array read through an index list of 1-based uint32 positions.
@@ -27,32 +31,6 @@ struct Outcome {
 
 namespace detail {
 
-// How far ahead the loop asks the memory system for the elements the later
-// pairs name. Only worth it once the arrays no longer fit the caches.
-constexpr uint64_t kPrefetchDistance = 16;
-constexpr size_t kPrefetchFromBytes = size_t{4} << 20;
-
-inline bool valid(uint32_t position, uint32_t bound) {
-    // 0 wraps to 2^32 - 1, which no bound exceeds.
-    return position - 1u < bound;
-}
-
-template <size_t L>
-inline void prefetchPair(const std::array<Lookup, L>& lookups, uint64_t k) {
-    for (size_t l = 0; l < L; ++l) {
-        const Lookup& x = lookups[l];
-        uint32_t p = x.list[k] - 1u;
-        // Clamped so the address stays inside the array whatever the list holds.
-        if (p >= x.bound) p = 0;
-        // The target (list 0) is written, the others only read; the access
-        // kind must be a constant.
-        if (l == 0)
-            __builtin_prefetch(x.values + p, 1, 3);
-        else
-            __builtin_prefetch(x.values + p, 0, 3);
-    }
-}
-
 template <size_t L>
 inline Outcome failAt(const std::array<Lookup, L>& lookups, uint64_t k) {
     Outcome o;
@@ -62,35 +40,103 @@ inline Outcome failAt(const std::array<Lookup, L>& lookups, uint64_t k) {
     return o;
 }
 
-template <bool Prefetch, size_t L, class Update>
-inline Outcome run(uint64_t begin, uint64_t end, const std::array<Lookup, L>& lookups,
-                   Update& update) {
-    for (uint64_t k = begin; k < end; ++k) {
-        if constexpr (Prefetch) prefetchPair(lookups, k + kPrefetchDistance);
-        std::array<uint32_t, L> at;
-        for (size_t l = 0; l < L; ++l) {
-            at[l] = lookups[l].list[k] - 1u;
-            if (at[l] >= lookups[l].bound) return failAt(lookups, k);
-        }
-        update(k, at);
+// Checks pair k, list by list, and applies it. False at an invalid pair.
+template <size_t L, class Update>
+inline bool applyPair(const std::array<Lookup, L>& lookups, uint64_t k, Update& update) {
+    std::array<size_t, L> at;
+#pragma GCC unroll 3
+    for (size_t l = 0; l < L; ++l) {
+        // 0 wraps to SIZE_MAX, which no bound reaches.
+        at[l] = size_t{lookups[l].list[k]} - 1;
+        if (__builtin_expect(at[l] >= lookups[l].bound, 0)) return false;
     }
+    update(k, at);
+    return true;
+}
+
+// Pairs k .. n-1 one by one. The lookups come by value so that their lists
+// and bounds stay in registers while the target is written.
+template <size_t L, class Update>
+inline Outcome pairByPair(uint64_t k, uint64_t n, const std::array<Lookup, L> lookups,
+                          Update& update) {
+    for (; k < n; ++k)
+        if (!applyPair(lookups, k, update)) return failAt(lookups, k);
     return {};
 }
+
+// True when a list lies (partly) in the array the updates write: its later
+// positions may then be changed by the earlier pairs.
+template <size_t L>
+inline bool listInTarget(const std::array<Lookup, L>& lookups, uint64_t n) {
+    const auto begin = reinterpret_cast<uintptr_t>(lookups[0].values);
+    const uintptr_t end = begin + uintptr_t{lookups[0].bound} * sizeof(double);
+    for (const Lookup& x : lookups) {
+        const auto first = reinterpret_cast<uintptr_t>(x.list);
+        if (first < end && begin < first + n * sizeof(uint32_t)) return true;
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+// Pairs checked together before any of them is applied.
+constexpr uint64_t kGroup = 8;
+
+// True when every list's positions at pairs k .. k + kGroup - 1 are valid:
+// four positions compared at once (unsigned, through the sign flip).
+template <size_t L>
+inline bool groupValid(const std::array<Lookup, L>& lookups, const __m128i (&bounds)[L],
+                       uint64_t k) {
+    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i valid = _mm_set1_epi32(-1);
+#pragma GCC unroll 3
+    for (size_t l = 0; l < L; ++l)
+#pragma GCC unroll 2
+        for (uint64_t g = 0; g < kGroup; g += 4) {
+            __m128i p =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(lookups[l].list + k + g));
+            p = _mm_xor_si128(_mm_sub_epi32(p, one), flip);
+            valid = _mm_and_si128(valid, _mm_cmpgt_epi32(bounds[l], p));
+        }
+    return _mm_movemask_epi8(valid) == 0xFFFF;
+}
+
+// A group of pairs is checked at once and then applied: one branch for the
+// group rather than one per position. A group holding an invalid position is
+// left to the pair-by-pair loop, which applies the pairs before it and stops
+// there. Only for lists the updates cannot change.
+template <size_t L, class Update>
+inline Outcome grouped(uint64_t n, const std::array<Lookup, L> lookups, Update& update) {
+    __m128i bounds[L];
+    for (size_t l = 0; l < L; ++l)
+        bounds[l] = _mm_set1_epi32(static_cast<int>(lookups[l].bound ^ 0x80000000u));
+    uint64_t k = 0;
+    for (; k + kGroup <= n; k += kGroup) {
+        if (__builtin_expect(!groupValid(lookups, bounds, k), 0)) break;
+#pragma GCC unroll 8
+        for (uint64_t g = 0; g < kGroup; ++g) {
+            std::array<size_t, L> at;
+#pragma GCC unroll 3
+            for (size_t l = 0; l < L; ++l) at[l] = size_t{lookups[l].list[k + g]} - 1;
+            update(k + g, at);
+        }
+    }
+    return pairByPair(k, n, lookups, update);
+}
+#endif
 
 }  // namespace detail
 
 // Runs pairs k = 0 .. n-1 in order: checks each list's position at pair k
 // against its array's bound, list by list, then calls update(k, positions)
-// with 0-based positions. Stops at the first invalid pair.
+// with 0-based positions. Stops at the first invalid pair. Lookup 0 is the
+// array the updates write.
 template <size_t L, class Update>
 Outcome forEachPair(uint64_t n, const std::array<Lookup, L>& lookups, Update update) {
-    size_t bytes = 0;
-    for (const Lookup& x : lookups) bytes += size_t{x.bound} * sizeof(double);
-    if (bytes < detail::kPrefetchFromBytes || n <= detail::kPrefetchDistance)
-        return detail::run<false>(0, n, lookups, update);
-    Outcome o = detail::run<true>(0, n - detail::kPrefetchDistance, lookups, update);
-    if (o.failed) return o;
-    return detail::run<false>(n - detail::kPrefetchDistance, n, lookups, update);
+#if defined(__SSE2__)
+    if (!detail::listInTarget(lookups, n)) return detail::grouped(n, lookups, update);
+#endif
+    return detail::pairByPair(0, n, lookups, update);
 }
 
 // target(a) <- source(b) + target(a)

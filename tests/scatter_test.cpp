@@ -502,6 +502,55 @@ TEST(Scatter, MatchesAPlainLoopOnRandomData) {
     EXPECT_EQ(r.output(0).values(), expected);
 }
 
+// Long lists run through the loop's faster paths (checks of several pairs at
+// once, prefetching over large targets); a bad position anywhere in them must
+// still stop the call exactly there, with every pair before it applied.
+TEST(Scatter, LongListsStopExactlyAtTheFailingPair) {
+    for (size_t size : {size_t{64}, size_t{1} << 20}) {
+        for (size_t failing : {size_t{0}, size_t{7}, size_t{8}, size_t{22}, size_t{60},
+                               size_t{95}, size_t{99}, size_t{100}}) {
+            SCOPED_TRACE("target of " + std::to_string(size) + ", bad pair " +
+                         std::to_string(failing));
+            const size_t pairs = 100;
+            std::vector<uint32_t> a(pairs), b(pairs);
+            for (size_t k = 0; k < pairs; ++k) {
+                a[k] = static_cast<uint32_t>((k * 37) % size + 1);
+                b[k] = static_cast<uint32_t>((k * 11) % size + 1);
+            }
+            if (failing < pairs) (failing % 2 ? b : a)[failing] = failing % 3 ? 0 : size + 1;
+            std::vector<double> expected(size, 1.0), source(size);
+            for (size_t i = 0; i < size; ++i) source[i] = 0.5 + static_cast<double>(i);
+            for (size_t k = 0; k < std::min(failing, pairs); ++k)
+                expected[a[k] - 1] = source[b[k] - 1] + expected[a[k] - 1];
+            Call call{"scatterSum", {Value::column(std::vector<double>(size, 1.0)), list(a),
+                                     Value::column(source), list(b)}};
+            CallResult r = call.run();
+            EXPECT_EQ(r.failed, failing < pairs);
+            if (failing < pairs) {
+                EXPECT_EQ(r.message, kBounds);
+            }
+            EXPECT_TRUE(r.hostFaults.empty());
+            EXPECT_EQ(call.inputs[0].values(), expected);
+        }
+    }
+}
+
+// Input 1 passed as its own index list: each pair reads its position after
+// the pairs before it have written the target. Here pair 1 turns position 2
+// into 0x3FF00000, so the call must stop at pair 2.
+TEST(Scatter, AListThatIsTheTargetIsReadPairByPair) {
+    Value target = Value::doubles({16, 1});
+    auto* words = static_cast<uint32_t*>(target.data());
+    for (uint32_t i = 0; i < 16; ++i) words[i] = i + 1;  // positions 1 .. 16
+    CallResult r = plugin("scatterIncrement").call(1, {&target, &target});
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.message, kBounds);
+    EXPECT_TRUE(r.hostFaults.empty());
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(words[1], 0x3FF00000u);
+    EXPECT_EQ(words[2], 3u) << "pair 3 or later was applied";
+}
+
 TEST(Scatter, LeavesNoArrayBehind) {
     const size_t before = liveArrayCount();
     for (int i = 0; i < 3; ++i) {
