@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Where the processor has fused
-# multiply-add (x86-64-v3: AVX2 and FMA), the plug-ins are built for it, so
-# that any multiply-add the compiler were allowed to form would show in the
-# tests; AVX-512 stays off, since valgrind cannot run it.
+# Builds everything and runs every test: the GoogleTest and Octave suites
+# (the Octave suite once more under valgrind), then the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each gateway fuzzer for
+# a bounded time.
+#
+# Where the processor has fused multiply-add (x86-64-v3: AVX2 and FMA), the
+# plug-ins are built for it, so that any multiply-add the compiler were
+# allowed to form would show in the tests; AVX-512 stays off, since valgrind
+# cannot run it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=()
@@ -11,3 +16,5 @@ if grep -qw fma /proc/cpuinfo && grep -qw avx2 /proc/cpuinfo; then
 fi
 bash scripts/build.sh "${arch[@]}"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash scripts/run-sanitizers.sh
+bash scripts/run-fuzz.sh
