@@ -64,6 +64,8 @@ plugin_edges() {
 }
 
 printf '%-28s %11s %6s %6s %10s %9s  %s\n' fuzzer executions cov ft functions edges result
+passed=0
+failed=0
 for name in "${fuzzers[@]}"; do
   plugin=${name#fuzz_}
   log="$build/logs/$plugin.log"
@@ -72,8 +74,9 @@ for name in "${fuzzers[@]}"; do
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   result=ok
-  if [ "$(cat "$build/logs/$plugin.rc" 2>/dev/null)" != 0 ]; then result="FAILED (see $log)"; status=1; fi
-  if ls "$build/findings/$plugin/" 2>/dev/null | grep -q .; then result="FINDING (see $log)"; status=1; fi
+  if [ "$(cat "$build/logs/$plugin.rc" 2>/dev/null)" != 0 ]; then result="FAILED (see $log)"; fi
+  if ls "$build/findings/$plugin/" 2>/dev/null | grep -q .; then result="FINDING (see $log)"; fi
+  if [ "$result" = ok ]; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
   read -r functions edges <<<"$(plugin_edges "$name" "$plugin")"
   printf '%-28s %11s %6s %6s %10s %9s  %s\n' "$plugin" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
     "$functions" "$edges" "$result"
@@ -86,4 +89,5 @@ if [ $status -ne 0 ]; then
     fi
   done
 fi
+echo "fuzz: $passed passed, $failed failed"
 exit $status
