@@ -78,22 +78,10 @@ target_link_libraries(velmora_octave_binding INTERFACE ${octave_libraries} ${oct
 # velmoraGateway, which the binding's mexFunction calls).
 function(velmora_add_octave_plugin name)
   cmake_parse_arguments(ARG "" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
-  set(target ${ARG_TARGET}_octave)
-  set(outdir ${VELMORA_OCTAVE_PLUGIN_DIR})
-  if(ARG_SUBDIR)
-    set(outdir ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR})
-  endif()
-
-  add_library(${target} MODULE ${ARG_SOURCES})
-  velmora_kernel_options(${target})
-  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS} VELMORA_HOST_OCTAVE)
-  target_link_libraries(${target} PRIVATE velmora_host_interface velmora_octave_binding)
-  target_link_options(${target} PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${outdir}
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin.map)
-  set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${target}
+  velmora_plugin_module(${ARG_TARGET}_octave NAME ${name}
+                        DIR ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR} SUFFIX .mex
+                        LINK velmora_octave_binding SOURCES ${ARG_SOURCES}
+                        DEFINITIONS ${ARG_DEFINITIONS} VELMORA_HOST_OCTAVE)
+  set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${ARG_TARGET}_octave
       CACHE INTERNAL "Every Octave plug-in target")
 endfunction()

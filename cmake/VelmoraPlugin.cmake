@@ -61,6 +61,24 @@ function(velmora_kernel_options target)
   velmora_sanitize(${target})
 endfunction()
 
+# velmora_plugin_module(<target> NAME <name> DIR <dir> SUFFIX <suffix>
+#                       LINK <library>... SOURCES <src>... DEFINITIONS <def>...)
+# One plug-in library for one host: <dir>/<name><suffix>, linked to that
+# host's binding, exporting only what the export map names.
+function(velmora_plugin_module target)
+  cmake_parse_arguments(ARG "" "NAME;DIR;SUFFIX" "LINK;SOURCES;DEFINITIONS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  velmora_kernel_options(${target})
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${target} PRIVATE velmora_host_interface ${ARG_LINK})
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ${ARG_SUFFIX} OUTPUT_NAME ${ARG_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR}
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin.map)
+endfunction()
+
 # velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]
 #                    [SUBDIR <dir>] [TARGET <target>] [API_VERSION])
 # API_VERSION: the plug-in also exports mexfilerequiredapiversion.
@@ -73,22 +91,10 @@ function(velmora_add_plugin name)
   if(ARG_TARGET)
     set(target ${ARG_TARGET})
   endif()
-  set(outdir ${VELMORA_PLUGIN_DIR})
-  if(ARG_SUBDIR)
-    set(outdir ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR})
-  endif()
-
-  add_library(${target} MODULE ${ARG_SOURCES})
-  velmora_kernel_options(${target})
-  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
-  target_link_libraries(${target} PRIVATE velmora_host_interface velmora_embedded)
-  target_link_options(${target} PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${outdir}
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin.map
-    VELMORA_API_VERSION ${ARG_API_VERSION})
+  velmora_plugin_module(${target} NAME ${name} DIR ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR}
+                        SUFFIX .so LINK velmora_embedded
+                        SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
+  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}")
   set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
 
   if(COMMAND velmora_add_octave_plugin)

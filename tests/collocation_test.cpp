@@ -1,4 +1,5 @@
 // collocationResidual through the embedded host, and its kernel without one.
+#include "double_compare.h"
 #include "embedded_host.h"
 #include "trapezoidal_defects.h"
 
@@ -39,26 +40,6 @@ Value fromRows(const std::vector<std::vector<double>>& rows) {
     for (size_t i = 0; i < m; ++i)
         for (size_t k = 0; k < n; ++k) values[i + k * m] = rows[i][k];
     return Value::doubles({m, n}, values);
-}
-
-// Bit-for-bit equality (0 and -0 differ), any NaN equal to any NaN.
-bool sameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(std::isnan(a[i]) && std::isnan(b[i])) &&
-            std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
-            return false;
-    return true;
-}
-
-std::string show(const std::vector<double>& v) {
-    std::string s;
-    char buffer[32];
-    for (double x : v) {
-        std::snprintf(buffer, sizeof buffer, "%.17g ", x);
-        s += buffer;
-    }
-    return s;
 }
 
 class CollocationResidual : public ::testing::Test {

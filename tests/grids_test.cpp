@@ -1,5 +1,6 @@
 // nearestNodeLookup in its three builds (and the platform default), through
 // the embedded host, and its walk without one.
+#include "double_compare.h"
 #include "embedded_host.h"
 #include "nearest_node_walk.h"
 
@@ -53,26 +54,6 @@ std::vector<const Value*> pointers(const std::vector<Value>& values) {
     std::vector<const Value*> out;
     for (const Value& v : values) out.push_back(&v);
     return out;
-}
-
-// Bit-for-bit equality, any NaN equal to any NaN.
-bool sameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(std::isnan(a[i]) && std::isnan(b[i])) &&
-            std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
-            return false;
-    return true;
-}
-
-std::string show(const std::vector<double>& v) {
-    std::string s;
-    char buffer[32];
-    for (double x : v) {
-        std::snprintf(buffer, sizeof buffer, "%.17g ", x);
-        s += buffer;
-    }
-    return s;
 }
 
 // ---- the table of cases, crossed with the builds ----------------------------
