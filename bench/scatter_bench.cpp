@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -121,8 +122,11 @@ void pluginBench(benchmark::State& state, Member m, size_t pairs, size_t size, b
     setCounters(state, pairs);
 }
 
-// The same updates in the same order over raw arrays, no checks.
-void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, bool random) {
+// The same updates in the same order over raw arrays, no checks. With
+// `freshCopy`, scatterSumScaled's copy is new memory every call, as a host's
+// duplicate is, rather than a buffer kept from call to call.
+void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, bool random,
+               bool freshCopy) {
     const Data& d = data(pairs, size, random);
     std::vector<double> target(size, 1.0), values(size, 0.25), copy(size);
     const uint32_t *a = d.a.data(), *b = d.b.data(), *c = d.c.data();
@@ -140,12 +144,18 @@ void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, boo
             case Kind::Decrement:
                 for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = t[a[k] - 1] - 1.0;
                 break;
-            case Kind::SumScaled:
-                std::memcpy(copy.data(), t, size * sizeof(double));
-                t = copy.data();
+            case Kind::SumScaled: {
+                double* fresh =
+                    freshCopy ? static_cast<double*>(std::calloc(size, sizeof(double))) : nullptr;
+                double* into = freshCopy ? fresh : copy.data();
+                std::memcpy(into, t, size * sizeof(double));
+                t = into;
                 for (size_t k = 0; k < pairs; ++k)
                     t[a[k] - 1] = s[b[k] - 1] * w[k] + t[a[k] - 1];
+                benchmark::DoNotOptimize(t);
+                std::free(fresh);
                 break;
+            }
             case Kind::DeductProduct:
                 for (size_t k = 0; k < pairs; ++k)
                     t[a[k] - 1] = t[a[k] - 1] - s[c[k] - 1] * s[b[k] - 1];
@@ -180,7 +190,10 @@ int registerAll() {
                                        "/target:" + std::to_string(size) +
                                        (random ? "/random" : "/sequential");
                     benchmark::RegisterBenchmark(("bare/" + tail).c_str(), bareBench, m, pairs,
-                                                 size, random);
+                                                 size, random, false);
+                    if (m.kind == Kind::SumScaled)
+                        benchmark::RegisterBenchmark(("bare_fresh/" + tail).c_str(), bareBench,
+                                                     m, pairs, size, random, true);
                     benchmark::RegisterBenchmark(("plugin/" + tail).c_str(), pluginBench, m,
                                                  pairs, size, random, false);
                 }
