@@ -48,11 +48,6 @@ public:
 
     mxArray* get() const { return array_; }
     explicit operator bool() const { return array_ != nullptr; }
-    mxArray* release() {
-        mxArray* a = array_;
-        array_ = nullptr;
-        return a;
-    }
 
     Dims dims() const;
     mwSize elements() const;
