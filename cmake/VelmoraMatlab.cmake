@@ -5,6 +5,10 @@
 # Defines velmora_add_matlab_plugin, which velmora_add_plugin calls for every
 # plug-in; include this before the plug-in directories.
 
+# The shim that gives libmwblas's BLAS routines their plain names, on Linux
+# and macOS (relative to the source tree; the MATLAB build script uses it too).
+set(VELMORA_MATLAB_BLAS_SHIM host/matlab/blas.cpp)
+
 set(VELMORA_MATLAB_ROOT "" CACHE PATH "MATLAB installation to build the plug-ins for (optional)")
 if(NOT Matlab_ROOT_DIR AND VELMORA_MATLAB_ROOT)
   set(Matlab_ROOT_DIR ${VELMORA_MATLAB_ROOT})
@@ -36,10 +40,12 @@ function(velmora_add_matlab_plugin name)
   endif()
   set(sources ${ARG_SOURCES})
   if(NOT WIN32)
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/host/matlab/blas.cpp)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/${VELMORA_MATLAB_BLAS_SHIM})
   endif()
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
 
   matlab_add_mex(NAME ${target} MODULE SRC ${sources} OUTPUT_NAME ${name} R2017b
+                 DOCUMENTATION ${help}
                  LINK_TO velmora_host_interface ${VELMORA_MATLAB_BLAS})
   velmora_kernel_options(${target})
   target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})

@@ -7,6 +7,12 @@
 
 option(VELMORA_OCTAVE "Build the plug-ins for GNU Octave when Octave is installed" ON)
 
+# What an Octave plug-in is built with besides its own sources, for this build
+# and for the Octave package alike (paths relative to the source tree).
+set(VELMORA_OCTAVE_DEFINITIONS VELMORA_HOST_OCTAVE)
+set(VELMORA_OCTAVE_BINDING_SOURCES host/octave/binding.cpp)
+set(VELMORA_OCTAVE_BINDING_OPTIONS -Wall -Wextra)
+
 set(VELMORA_OCTAVE_FOUND FALSE)
 if(NOT VELMORA_OCTAVE)
   return()
@@ -59,9 +65,11 @@ message(STATUS "velmora: Octave found (${VELMORA_OCTAVE_EXECUTABLE}); "
 # Octave plug-in; with the libraries an Octave MEX file needs: Octave's
 # interpreter (the mx/mex functions) and the BLAS Octave itself runs on
 # (libblas.so.3, 32-bit integers).
-add_library(velmora_octave_binding OBJECT ${PROJECT_SOURCE_DIR}/host/octave/binding.cpp)
+list(TRANSFORM VELMORA_OCTAVE_BINDING_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/
+     OUTPUT_VARIABLE binding_sources)
+add_library(velmora_octave_binding OBJECT ${binding_sources})
 target_compile_features(velmora_octave_binding PRIVATE cxx_std_17)
-target_compile_options(velmora_octave_binding PRIVATE -Wall -Wextra)
+target_compile_options(velmora_octave_binding PRIVATE ${VELMORA_OCTAVE_BINDING_OPTIONS})
 target_include_directories(velmora_octave_binding SYSTEM PRIVATE ${octave_include_dirs})
 set_target_properties(velmora_octave_binding PROPERTIES
   POSITION_INDEPENDENT_CODE ON
@@ -75,13 +83,16 @@ target_link_libraries(velmora_octave_binding INTERFACE ${octave_libraries} ${oct
 #                           SOURCES <src>... DEFINITIONS <def>...)
 # Builds target <target>_octave: octave/[<dir>/]<name>.mex from the plug-in's
 # sources, compiled with VELMORA_HOST_OCTAVE (the gateway becomes
-# velmoraGateway, which the binding's mexFunction calls).
+# velmoraGateway, which the binding's mexFunction calls), with its help file
+# octave/[<dir>/]<name>.m beside it.
 function(velmora_add_octave_plugin name)
   cmake_parse_arguments(ARG "" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
   velmora_plugin_module(${ARG_TARGET}_octave NAME ${name}
                         DIR ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR} SUFFIX .mex
                         LINK velmora_octave_binding SOURCES ${ARG_SOURCES}
-                        DEFINITIONS ${ARG_DEFINITIONS} VELMORA_HOST_OCTAVE)
+                        DEFINITIONS ${ARG_DEFINITIONS} ${VELMORA_OCTAVE_DEFINITIONS})
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
+  configure_file(${help} ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR}/${name}.m COPYONLY)
   set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${ARG_TARGET}_octave
       CACHE INTERNAL "Every Octave plug-in target")
 endfunction()

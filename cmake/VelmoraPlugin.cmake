@@ -4,6 +4,13 @@
 
 set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
+# The plug-ins as the package and the MATLAB build script see them, one entry
+# each (written out by velmora_write_plugin_list).
+set_property(GLOBAL PROPERTY VELMORA_PLUGIN_ENTRIES "")
+# Options of every kernel and gateway, whichever build compiles them.
+set(VELMORA_KERNEL_COMPILE_OPTIONS -ffp-contract=off -fno-fast-math -Wall -Wextra)
+# What a plug-in exports (relative to the source tree).
+set(VELMORA_EXPORT_MAP cmake/plugin.map)
 
 # Sanitizer builds (each in a build directory of its own). VELMORA_SANITIZE
 # instruments the plug-ins, the embedded host and the tests with
@@ -50,8 +57,7 @@ endfunction()
 # Compile options every kernel and gateway gets.
 function(velmora_kernel_options target)
   target_compile_features(${target} PRIVATE cxx_std_17)
-  target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math
-                         -Wall -Wextra)
+  target_compile_options(${target} PRIVATE ${VELMORA_KERNEL_COMPILE_OPTIONS})
   if(VELMORA_ARCH)
     target_compile_options(${target} PRIVATE -march=${VELMORA_ARCH})
   endif()
@@ -72,11 +78,27 @@ function(velmora_plugin_module target)
   target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${target} PRIVATE velmora_host_interface ${ARG_LINK})
   target_link_options(${target} PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/${VELMORA_EXPORT_MAP} -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX ${ARG_SUFFIX} OUTPUT_NAME ${ARG_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR}
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin.map)
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/${VELMORA_EXPORT_MAP})
+endfunction()
+
+# velmora_plugin_help(<name> <dir> <out>): the help file of plug-in <name> as
+# built into [<dir>/]: help/<dir>/<name>.m where a build has words of its own,
+# else help/<name>.m, with the version filled in, in build/help/[<dir>/].
+function(velmora_plugin_help name dir out)
+  set(source ${PROJECT_SOURCE_DIR}/help/${name}.m)
+  if(dir AND EXISTS ${PROJECT_SOURCE_DIR}/help/${dir}/${name}.m)
+    set(source ${PROJECT_SOURCE_DIR}/help/${dir}/${name}.m)
+  endif()
+  set(help ${PROJECT_BINARY_DIR}/help/${name}.m)
+  if(dir)
+    set(help ${PROJECT_BINARY_DIR}/help/${dir}/${name}.m)
+  endif()
+  configure_file(${source} ${help} @ONLY)
+  set(${out} ${help} PARENT_SCOPE)
 endfunction()
 
 # velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]
@@ -96,6 +118,32 @@ function(velmora_add_plugin name)
                         SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}")
   set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
+
+  # name, folder, whether it reports its interface version, definitions,
+  # sources (relative to the source tree)
+  set(entry "${name}" ".")
+  if(ARG_SUBDIR)
+    set(entry "${name}" "${ARG_SUBDIR}")
+  endif()
+  if(ARG_API_VERSION)
+    list(APPEND entry 1)
+  else()
+    list(APPEND entry 0)
+  endif()
+  if(ARG_DEFINITIONS)
+    string(REPLACE ";" "," definitions "${ARG_DEFINITIONS}")
+    list(APPEND entry "${definitions}")
+  else()
+    list(APPEND entry "-")
+  endif()
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
+    list(APPEND entry ${source})
+  endforeach()
+  string(REPLACE ";" " " entry "${entry}")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_PLUGIN_ENTRIES "plugin ${entry}")
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
 
   if(COMMAND velmora_add_octave_plugin)
     velmora_add_octave_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"

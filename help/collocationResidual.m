@@ -1,0 +1,57 @@
+%COLLOCATIONRESIDUAL Trapezoidal defects and derivative sums of a sampled trajectory.
+%   D = collocationResidual(X, F, h) returns the defect of every state over
+%   every interval of a time grid:
+%     D(i, k) = (X(i, k+1) - X(i, k)) - (F(i, k+1) + F(i, k)) * h(k)
+%   [D, S] = collocationResidual(X, F, h) also returns the derivative sums
+%     S(i, k) = F(i, k+1) + F(i, k),  which is minus dD(i, k)/dh(k).
+%   Every operation is rounded on its own, in the order written (no fused
+%   multiply-add).
+%
+%   Inputs
+%     X   states: real double n-by-N array, state i at time step k.
+%     F   state derivatives: real double n-by-N array.
+%     h   step sizes: real double array of any shape with N-1 elements,
+%         taken in element order; h(k) is the length of interval k.
+%   Outputs
+%     D   defects: n-by-(N-1) real double array.
+%     S   derivative sums: n-by-(N-1), made only when asked for.
+%
+%   Errors, in checking order
+%     velmora:SparsitySorting
+%       "Internal Error. Function was called with incorrect number of arguments."
+%         not exactly three inputs.
+%     velmora:Discretization
+%       "Internal Error. number of states and number of states dot does not match."
+%         rows of F differ from rows of X.
+%       "Internal Error. Number of time steps of states and states dot does not match."
+%         columns of F differ from columns of X.
+%       "Internal Error. Number of time steps of states and number of step sizes does not match."
+%         columns of X differ from numel(h) + 1 (so N = 0 always fails).
+%       "Internal Error. Input 1 (states) must hold one double per element; its data hold fewer (not a full double array)."
+%         (or "Input 2 (states dot)", "Input 3 (step sizes)") an input of
+%         class single, integer or logical, or sparse.
+%     velmora:InternalError
+%       "Internal Error. Output 1 (defects) could not be created: out of memory."
+%       "Internal Error. Output 2 (derivative sums) could not be created: out of memory."
+%
+%   Pitfalls
+%     The step size multiplies the whole sum F(k) + F(k+1), with no factor
+%     1/2: for the trapezoidal rule X(k+1) - X(k) = (t(k+1) - t(k))/2 *
+%     (F(k) + F(k+1)) pass half the interval lengths, h = diff(t) / 2.
+%     Complex inputs are read by their real parts. NaN and Inf propagate.
+%
+%   Example:
+%     X = [0 1 3; 1 1 0];  F = [1 2 2; 0 -1 0.5];
+%     [D, S] = collocationResidual(X, F, [0.5 0.25])
+%     % D = [-0.5 1; 0.5 -0.875]; S = [3 4; -1 -0.5]
+%
+%   velmora kernels @PROJECT_VERSION@, BSD 3-Clause licence.
+%
+%   See also nearestNodeLookup.
+
+%!test
+%! [D, S] = collocationResidual ([0 1 3; 1 1 0], [1 2 2; 0 -1 0.5], [0.5 0.25]);
+%! assert (D, [-0.5 1; 0.5 -0.875]);
+%! assert (S, [3 4; -1 -0.5]);
+%!error <Internal Error\. Number of time steps of states and number of step sizes does not match\.> collocationResidual ([0 1 3], [1 2 2], 0.5)
+%!error id=velmora:Discretization collocationResidual ([0 1 3], [1 2 2], 0.5)

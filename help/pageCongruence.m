@@ -1,0 +1,58 @@
+%PAGECONGRUENCE Carry every symmetric block of every page through that page's change of variables.
+%   Y = pageCongruence(H, J) computes Y(p, j) = J(p)' * H(p, j) * J(p) for
+%   every page p and every block j of that page, through the host's BLAS
+%   (dsymm then dgemm; daxpy or dger for blocks of one number).
+%
+%   Inputs
+%     H   symmetric block stack: real double array of size (b*n)-by-n-by-P
+%         (every dimension after the second counts toward the P pages; a
+%         matrix is one page). Page p holds b symmetric n-by-n blocks
+%         H(p, 0), ..., H(p, b-1) stacked in its rows. Only the lower
+%         triangle of each block is read: the upper one (NaN included) has
+%         no effect.
+%     J   multiplier stack: real double array of size n-by-m-by-P, one
+%         n-by-m matrix per page, used for every block of that page.
+%   Output
+%     Y   real double array of size (b*m)-by-m-by-P (always three
+%         dimensions); block j of page p is rows j*m+1 ... j*m+m of page p.
+%
+%   Errors (identifier velmora:InternalError), the first failing check
+%     "Invalid number of arguments"   not exactly one output and two inputs.
+%     "Wrong argument type"           an input not of class double.
+%     "Wrong argument complexity"     a complex input.
+%     "Sparse storage not supported"  a sparse input.
+%     "Dimensions mismatch"           H with no columns, rows of H not a
+%         whole multiple of its columns, rows of J not equal to columns of
+%         H, or a size beyond 64-bit BLAS integers.
+%     "Page count mismatch"           J has a different page count from H.
+%     "Failed to allocate array"      out of memory for the result or the
+%         n-by-m scratch matrix.
+%   In Octave the BLAS takes 32-bit integers: a block dimension (or any
+%   BLAS size) above 2147483647 fails with velmora:InternalError,
+%   "dsymm: argument N does not fit the 32-bit integers of Octave's BLAS
+%   (block dimensions above 2147483647 are not supported in Octave)" (or
+%   dgemm, dger, daxpy), before anything is computed.
+%
+%   Pitfalls
+%     Exactly one output: a call with nothing to assign (the result going
+%     to ans at the prompt, or a statement such as pageCongruence(H, J);)
+%     asks for no output and fails with "Invalid number of arguments".
+%     One multiplier per page: a single J is not reused for every page of
+%     a stack; repeat it (repmat(J, 1, 1, P)) or the call fails with
+%     "Page count mismatch".
+%     Set OPENBLAS_NUM_THREADS=1 for small blocks: threads cost more than
+%     they gain on blocks of a few rows.
+%
+%   Example:
+%     H = [1 7; 2 4; 2 0; 1 3];   % one page, two 2-by-2 blocks
+%     Y = pageCongruence(H, [1; 1])
+%     % Y = [9; 7]
+%     % (the 7 above the diagonal is never read: block 1 is [1 2; 2 4])
+%
+%   velmora kernels @PROJECT_VERSION@, BSD 3-Clause licence.
+%
+%   See also pagePremultiply.
+
+%!assert (pageCongruence ([1 7; 2 4], [1; 1]), 9)
+%!error <Dimensions mismatch> Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))
+%!error id=velmora:InternalError Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# package_test.sh <package|build-script> <build dir> <probe dir> <script>...
+# Writes the Octave package of the build into a throwaway folder, then either
+# installs it there (HOME pointing at that folder, so no user's packages are
+# touched) and runs the suite scripts against the installed package
+# (packageTest.m), or unpacks it and runs them against what its build script
+# builds (buildScriptTest.m). The folder is removed afterwards.
+set -euo pipefail
+mode=$1 build=$2 probes=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tarball=$(VELMORA_BUILD_DIR=$build bash "$here/../../scripts/make-octave-package.sh" "$work" | tail -1)
+scripts=$(printf ", '%s'" "$@")
+octave=(octave-cli --no-gui --norc --no-history --no-window-system -q)
+case $mode in
+  package)
+    mkdir "$work/home"
+    HOME=$work/home "${octave[@]}" --eval \
+      "addpath('$here', '$probes'); packageTest('$tarball'$scripts)"
+    ;;
+  build-script)
+    mkdir "$work/unpacked"
+    "${octave[@]}" --eval \
+      "addpath('$here', '$probes'); buildScriptTest('$tarball', '$work/unpacked'$scripts)"
+    ;;
+  *)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
