@@ -43,6 +43,9 @@ function(velmora_add_matlab_plugin name)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/${VELMORA_MATLAB_BLAS_SHIM})
   endif()
   velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
+  # matlab_add_mex lists the help file among the target's sources, where a .m
+  # file would otherwise be compiled as Objective-C.
+  set_source_files_properties(${help} PROPERTIES HEADER_FILE_ONLY ON)
 
   matlab_add_mex(NAME ${target} MODULE SRC ${sources} OUTPUT_NAME ${name} R2017b
                  DOCUMENTATION ${help}
