@@ -1,9 +1,9 @@
-function packageTest(tarball, varargin)
-  % packageTest(tarball, script...): installs the Octave package tarball
-  % into this Octave's user packages (run with HOME pointing at a throwaway
-  % folder), loads it, runs the suite scripts against the installed
-  % plug-ins, runs `pkg test velmora`, and uninstalls it. Any failure is an
-  % error.
+function packageTest(tarball, check, varargin)
+  % packageTest(tarball, check, script...): installs the Octave package
+  % tarball into this Octave's user packages (run with HOME pointing at a
+  % throwaway folder), loads it, runs the shell command check with the
+  % folder of the installed MEX files, runs the suite scripts against them,
+  % runs `pkg test velmora`, and uninstalls it. Any failure is an error.
   pkg("install", "-local", tarball);
   pkg("load", "velmora");
   installed = pkg("list", "velmora"){1};
@@ -18,6 +18,11 @@ function packageTest(tarball, varargin)
   expectEqual(strjoin(sort(names), " "), strjoin(built, " "), "INDEX against the MEX files");
   expectEqual(installed.version, regexp(fileread(fullfile(archdir, [names{1} ".m"])),
               'velmora kernels (\S+),', "tokens", "once"){1}, "version of package and help");
+
+  [status, output] = system([check " '" archdir "' .mex"]);
+  if (status != 0)
+    error("velmoraTest:package", "the installed MEX files fail their checks:\n%s", output);
+  end
 
   runOctaveTest(archdir, varargin{:});
 
