@@ -2,21 +2,21 @@
 # Writes the Octave package, velmora-<version>.tar.gz, into build/ (or the
 # folder given as argument): DESCRIPTION, COPYING, INDEX, NEWS, the MATLAB and
 # Octave build script buildVelmora.m, and src/ with the Makefile, the plug-in
-# list, the help files and the sources it names. Needs a configured build
-# ($VELMORA_BUILD_DIR, default build/; configured here when missing), whose
-# plug-in list (velmora-plugins.txt) and help files (help/) it packs, after
-# bringing them up to date.
+# list, the help files and the sources it names. It packs the plug-in list
+# (velmora-plugins.txt) and the help files (help/) of a configured build
+# ($VELMORA_BUILD_DIR, default build/), brought up to date first; a build
+# that is not there is configured, after installing what it needs.
 #
 #   bash scripts/make-octave-package.sh [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 build=${VELMORA_BUILD_DIR:-build}
 out=${1:-$build}
 list=$build/velmora-plugins.txt
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --target velmora_plugin_list >/dev/null
 else
+  bash scripts/install-deps.sh
   cmake -S . -B "$build" >/dev/null
 fi
 
