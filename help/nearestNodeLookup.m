@@ -59,19 +59,16 @@
 %   See also interp1, collocationResidual, scatterSum.
 
 %!test
-%! [p, d] = nearestNodeLookup ([0 1 2 3], [0.4 0.5 2.9]);
-%! assert (p, [1 1 4]);
-%! assert (d, [0.4 0.5 abs(2.9 - 3)]);
-%!error <Input 1 must be strictly ascending\.> nearestNodeLookup ([0 1 1 2], 1)
-%!test
-%! ## The builds beside this one, each on the worked example and one refusal.
-%! here = fileparts (which ("nearestNodeLookup"));
-%! builds = {"win64", "velmora:InvalidInput", {[0 1], single(1)}, "Input argument 2 must be of type double."
-%!           "win32", "", {[0 1 1 2], 1}, "Input 1 must be strictly ascending."
-%!           "macos", "", {[0 1 1 2], 1}, "Input 1 must be strictly ascending."};
+%! ## Each build on the worked example and one refusal: this one (beside
+%! ## scatterSum) and those in the folders beside it. The current folder
+%! ## comes first on the path, whatever else is on it.
+%! here = fileparts (which ("scatterSum"));
+%! builds = {"",      "",                     {[0 1 1 2], 1}, "Input 1 must be strictly ascending."
+%!           "win64", "velmora:InvalidInput", {[0 1], single(1)}, "Input argument 2 must be of type double."
+%!           "win32", "",                     {[0 1 1 2], 1}, "Input 1 must be strictly ascending."
+%!           "macos", "",                     {[0 1 1 2], 1}, "Input 1 must be strictly ascending."};
 %! for i = 1:rows (builds)
 %!   [build, id, inputs, message] = builds{i, :};
-%!   ## The current folder comes first on the path.
 %!   previous = cd (fullfile (here, build));
 %!   unwind_protect
 %!     clear nearestNodeLookup;
@@ -81,10 +78,10 @@
 %!     assert (d, [0.4 0.5 abs(2.9 - 3)]);
 %!     err = [];
 %!     try
-%!       nearestNodeLookup (inputs{:});
+%!       p = nearestNodeLookup (inputs{:});
 %!     catch err
 %!     end
-%!     assert (! isempty (err), [build ": no error"]);
+%!     assert (! isempty (err), ["build " build ": no error"]);
 %!     assert ({err.identifier, err.message}, {id, ["nearestNodeLookup: " message]});
 %!   unwind_protect_cleanup
 %!     cd (previous);
