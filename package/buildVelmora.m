@@ -70,6 +70,9 @@ function built = buildVelmora(outdir)
     fprintf('built %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
   end
+  if nargout == 0
+    clear built;  % the printed list is enough at the prompt
+  end
 end
 
 function target = buildMatlab(src, list, plugin, folder, flags)
