@@ -33,7 +33,7 @@
 // just allocated), wrapped in an mxArray that hands the plug-in that storage
 // and hands Octave the value itself on return, without a copy. Octave frees
 // at the end of a call only the arrays its own mxCreate* made, so the wrapper
-// is put into a 1x1 cell made by Octave, which owns it: Octave takes the
+// is put into a cell made by Octave, which owns it: Octave takes the
 // results out of the output slots first, then frees the cell and with it the
 // wrapper (also when the call ends with an error). No name is looked up: a
 // function of the user's cannot stand in for any of this.
@@ -64,18 +64,53 @@ namespace {
 // The dimensions of an array that Octave holds as a value, read once in a
 // call and kept for the rest of it (mxGetDimensions_730 hands out a pointer).
 struct Shape {
-    const mxArray* array;
-    std::vector<size_t> dims;
+    static constexpr size_t kInlineDims = 4;
+    const mxArray* array = nullptr;
+    size_t ndim = 0;
+    size_t inlineDims[kInlineDims] = {};
+    std::unique_ptr<size_t[]> heapDims;
+    const size_t* dims() const { return heapDims ? heapDims.get() : inlineDims; }
+};
+
+// The shapes of one call: as many as the plug-ins ask for held in place, any
+// further ones on the heap (each at an address of its own, which stays).
+class Shapes {
+public:
+    const Shape* find(const mxArray* array) const {
+        for (size_t i = 0; i < std::min(count_, kInline); ++i)
+            if (inline_[i].array == array) return &inline_[i];
+        for (const auto& shape : more_)
+            if (shape->array == array) return shape.get();
+        return nullptr;
+    }
+    Shape& add() {
+        if (count_ < kInline) return inline_[count_++];
+        ++count_;
+        more_.push_back(std::make_unique<Shape>());
+        return *more_.back();
+    }
+
+private:
+    static constexpr size_t kInline = 8;
+    Shape inline_[kInline];
+    std::vector<std::unique_ptr<Shape>> more_;
+    size_t count_ = 0;
 };
 
 // What the binding knows about the call in progress.
 struct CallContext {
     const mxArray** inputs;  // the gateway's input array (a copy of Octave's)
     int inputCount;
-    mxArray* privateCopy;  // input 1's duplicate, once unshared
-    bool privateCopyReturned;
-    std::vector<Shape> shapes;
+    mxArray* privateCopy = nullptr;  // input 1's duplicate, once unshared
+    bool privateCopyReturned = false;
+    Shapes shapes;
+    mxArray* owner = nullptr;  // the cell that owns the arrays made as values
+    int ownerSlotsUsed = 0;
 };
+
+// Arrays made as values that one cell owns; a call that makes more gets
+// another cell.
+constexpr int kOwnerSlots = 4;
 
 thread_local CallContext* currentCall = nullptr;
 
@@ -169,14 +204,15 @@ Dimensions dimensionsOf(const mxArray* array) {
         return {reinterpret_cast<const size_t*>(array->get_dimensions()),
                 static_cast<size_t>(array->get_number_of_dimensions())};
     }
-    for (const Shape& shape : call->shapes)
-        if (shape.array == array) return {shape.dims.data(), shape.dims.size()};
+    if (const Shape* known = call->shapes.find(array)) return {known->dims(), known->ndim};
     const dim_vector dv = array->as_octave_value().dims();
-    Shape shape{array, std::vector<size_t>(static_cast<size_t>(dv.ndims()))};
-    for (int i = 0; i < dv.ndims(); ++i) shape.dims[i] = static_cast<size_t>(dv(i));
-    call->shapes.push_back(std::move(shape));
-    const Shape& kept = call->shapes.back();
-    return {kept.dims.data(), kept.dims.size()};
+    Shape& shape = call->shapes.add();
+    shape.array = array;
+    shape.ndim = static_cast<size_t>(dv.ndims());
+    if (shape.ndim > Shape::kInlineDims) shape.heapDims = std::make_unique<size_t[]>(shape.ndim);
+    size_t* dims = shape.heapDims ? shape.heapDims.get() : shape.inlineDims;
+    for (size_t i = 0; i < shape.ndim; ++i) dims[i] = static_cast<size_t>(dv(static_cast<int>(i)));
+    return {shape.dims(), shape.ndim};
 }
 
 // Octave's dimension vector for the header's sizes (at least two, as
@@ -188,15 +224,26 @@ dim_vector octaveDimensions(const size_t* dims, size_t ndim) {
     return dv;
 }
 
-// A real double array on `data`, storage nobody else holds, owned by a 1x1
-// cell of Octave's (see the top of this file). Null when Octave cannot make
-// the cell or the wrapper.
-mxArray* ownedValue(const NDArray& data) {
+// A real double array on `value`, storage nobody else holds, owned by a cell
+// of Octave's (see the top of this file). Null when Octave cannot make the
+// cell or the wrapper.
+mxArray* ownedValue(const octave_value& value) {
     return createOrNull([&]() -> mxArray* {
-        mxArray* owner = mxCreateCellMatrix(1, 1);
-        if (owner == nullptr) return nullptr;
-        auto* array = new mxArray(false, octave_value(data));
-        mxSetCell(owner, 0, array);
+        CallContext* call = currentCall;
+        mxArray* owner = call != nullptr ? call->owner : nullptr;
+        int slot = call != nullptr ? call->ownerSlotsUsed : 0;
+        if (owner == nullptr || slot == kOwnerSlots) {
+            owner = mxCreateCellMatrix(1, kOwnerSlots);
+            if (owner == nullptr) return nullptr;
+            slot = 0;
+            if (call != nullptr) {
+                call->owner = owner;
+                call->ownerSlotsUsed = 0;
+            }
+        }
+        auto* array = new mxArray(false, value);
+        mxSetCell(owner, static_cast<mwIndex>(slot), array);
+        if (call != nullptr) call->ownerSlotsUsed = slot + 1;
         return array;
     });
 }
@@ -219,6 +266,10 @@ double* doubleStorage(size_t count) {
 mxArray* newDoubleValue(const size_t* dims, size_t ndim, const double* source) {
     size_t count = 1;
     for (size_t i = 0; i < ndim; ++i) count *= dims[i];  // fits: elementBytesFit
+    // One element: Octave holds it as a scalar value (an array is narrowed
+    // to one anyway), on no storage of its own.
+    if (count == 1 && std::all_of(dims, dims + ndim, [](size_t d) { return d == 1; }))
+        return ownedValue(octave_value(source != nullptr ? *source : 0.0));
     double* storage = doubleStorage(count);
     if (storage == nullptr) return nullptr;
     if (source != nullptr)
@@ -232,7 +283,7 @@ mxArray* newDoubleValue(const size_t* dims, size_t ndim, const double* source) {
     try {
         const Array<double> data(storage, octaveDimensions(dims, ndim));
         adopted = true;
-        array = ownedValue(NDArray(MArray<double>(data)));
+        array = ownedValue(octave_value(NDArray(MArray<double>(data))));
     } catch (const std::bad_alloc&) {
     } catch (const octave::execution_exception&) {
     }
@@ -274,7 +325,9 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int nlhs, mxA
         slots = heapSlots.data();
     }
 
-    CallContext context{inputs, inputCount, nullptr, false, {}};
+    CallContext context;
+    context.inputs = inputs;
+    context.inputCount = inputCount;
     {
         CallGuard guard(&context);
         velmoraGateway(nlhs, slots, nrhs, inputs);
@@ -294,13 +347,32 @@ VELMORA_HIDDEN size_t mxGetNumberOfDimensions_730(const mxArray* array) {
     return dimensionsOf(array).ndim;
 }
 
-// The product of every dimension after the first, as Octave's, without
-// Octave's cache.
+// Rows and columns (the product of every dimension after the first), as
+// Octave's, without Octave's cache.
+VELMORA_HIDDEN size_t mxGetM(const mxArray* array) {
+    const Dimensions d = dimensionsOf(array);
+    return d.ndim > 0 ? d.dims[0] : 0;
+}
+
 VELMORA_HIDDEN size_t mxGetN(const mxArray* array) {
     const Dimensions d = dimensionsOf(array);
     size_t columns = 1;
     for (size_t i = 1; i < d.ndim; ++i) columns *= d.dims[i];
     return columns;
+}
+
+// Bytes per element. Octave's works the class out from the class name, at a
+// cost comparable to the whole call of a small plug-in; the two classes the
+// plug-ins read (double values, uint32 index lists) are told here from the
+// value, every other class by Octave's.
+VELMORA_HIDDEN size_t mxGetElementSize(const mxArray* array) {
+    if (array->is_octave_value()) {
+        const octave_value value = array->as_octave_value();
+        if (value.is_double_type()) return sizeof(double);  // complex: the real part's
+        if (value.is_uint32_type()) return sizeof(uint32_t);
+    }
+    static auto* const octaveElementSize = octaveOwn<size_t(const mxArray*)>("mxGetElementSize");
+    return octaveElementSize != nullptr ? octaveElementSize(array) : 0;
 }
 
 // Data of numeric, char and logical arrays only (the plug-ins test the class
