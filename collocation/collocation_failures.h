@@ -3,6 +3,7 @@
 #ifndef VELMORA_COLLOCATION_FAILURES_H
 #define VELMORA_COLLOCATION_FAILURES_H
 
+#include "array_bytes.h"
 #include "mex_host.h"
 #include "trapezoidal_defects.h"
 
@@ -43,6 +44,27 @@ inline constexpr Failure kShortData[3] = {
      "its data hold fewer (not a full double array)."},
 };
 
+// An input whose storage is not element data (cell, struct, function handle,
+// object). 8-byte integer classes are element data and pass the size test:
+// their bits are read as doubles.
+inline constexpr Failure kNotElementData[3] = {
+    {kDiscretization, "Internal Error. Input 1 (states) is not a numeric, char or logical array."},
+    {kDiscretization,
+     "Internal Error. Input 2 (states dot) is not a numeric, char or logical array."},
+    {kDiscretization,
+     "Internal Error. Input 3 (step sizes) is not a numeric, char or logical array."},
+};
+
+// A non-empty input whose data the host could not produce.
+inline constexpr Failure kUnavailable[3] = {
+    {kDiscretization,
+     "Internal Error. Input 1 (states) could not be expanded into memory by the host."},
+    {kDiscretization,
+     "Internal Error. Input 2 (states dot) could not be expanded into memory by the host."},
+    {kDiscretization,
+     "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."},
+};
+
 // The host could not make an output array.
 inline constexpr Failure kDefectsNotCreated{
     kInternalError, "Internal Error. Output 1 (defects) could not be created: out of memory."};
@@ -55,6 +77,15 @@ inline const Failure& failureOf(SizeFault fault) {
         case SizeFault::derivativeRows: return kDerivativeRows;
         case SizeFault::derivativeColumns: return kDerivativeColumns;
         default: return kStepCount;
+    }
+}
+
+// The failure of a data test of input `input` (0-based); `fault` is not none.
+inline const Failure& dataFailureOf(velmora::DataFault fault, int input) {
+    switch (fault) {
+        case velmora::DataFault::notElementData: return kNotElementData[input];
+        case velmora::DataFault::unavailable: return kUnavailable[input];
+        default: return kShortData[input];
     }
 }
 

@@ -16,7 +16,11 @@ KIND = {
     "int16": 212, "uint16": 213, "int32": 214, "int64": 216, "uint64": 217,
     "logical": 218, "complex": 200, "sparse": 180, "complex single": 253,
     "large": 175,
+    # Arrays without element data (190 .. 193), data the host cannot produce
+    # (194, of the role's usual class).
+    "cell": 190, "struct": 191, "function handle": 192, "object": 193, "unavailable": 194,
 }
+HOSTILE = ("cell", "struct", "function handle", "object", "unavailable")
 WIDTH = {"double": 8, "uint32": 4, "single": 4, "int8": 1, "uint8": 1, "int16": 2,
          "uint16": 2, "int32": 4, "int64": 8, "uint64": 8, "logical": 1, "complex": 8,
          "complex single": 4}
@@ -44,6 +48,14 @@ class Array:
 
     def encode(self):
         out = bytearray([KIND[self.kind]])
+        if self.kind in HOSTILE:
+            if self.kind in ("function handle", "object"):
+                return bytes(out)
+            out.append(len(self.dims))
+            out += bytes(dim_byte(d) for d in self.dims)
+            if self.kind == "struct":
+                out.append(1)  # two fields
+            return bytes(out)
         if self.kind == "large":
             # 2^19 doubles, every one the first value, none other.
             out += bytes([14]) + struct.pack("<d", float(self.values[0])) + bytes([0])
@@ -147,6 +159,9 @@ SEEDS = {
                            Array("uint8", [1, 3], [1, 1, 1])),
         "no_memory": call(row(1, 2), U(2), row(5), U(1), share=True, faults=0),
         "no_memory_later": call(row(1, 2), U(2), row(5), U(1), share=True, faults=1),
+        "struct_source": call(row(1, 2), U(1), Array("struct", [1, 2]), U(1)),
+        "unavailable_target": call(Array("unavailable", [2**31, 1]), U(1), row(1), U(1),
+                                   share=True),
     },
     "scatterIncrement": {
         "rounding": call(row(2.0**53), U(1, 1, 1)),
@@ -166,6 +181,9 @@ SEEDS = {
         "largest_position": call(row(1), U(BIG)),
         "huge_sparse": call(Array("sparse", [2**16 + 1, 2**16], [1, 2], 2), U(1, 2)),
         "no_memory": call(row(1), U(1), share=True, faults=0),
+        "cell_target": call(Array("cell", [1, 3]), U(1), share=True),
+        "function_handle_list": call(row(1, 2), Array("function handle", [1, 1])),
+        "unavailable_list": call(row(1, 2), Array("unavailable", [1, 2])),
     },
     "scatterDecrement": {
         "twice": call(row(5), U(1, 1)),
@@ -189,6 +207,7 @@ SEEDS = {
         "short_weights": call(row(1), U(1), row(1), U(1), Array("single", [1, 1], [1])),
         "no_memory": call(row(1), U(1), row(1), U(1), row(1), faults=0),
         "no_memory_header": call(row(1), U(1), row(1), U(1), row(1), faults=1),
+        "object_weights": call(row(1), U(1), row(1), U(1), Array("object", [1, 1])),
     },
     "scatterDeductProduct": {
         "worked": call(row(10), U(1, 1), row(2, 3), U(1, 2), row(0.5, 4), U(2, 1)),
@@ -205,6 +224,7 @@ SEEDS = {
         "huge_sparse_h": call(row(1), U(1), row(2), U(1),
                               Array("sparse", [2**31, 2], [3], 1), U(1)),
         "no_memory": call(row(1), U(1), row(1), U(1), row(1), U(1), share=True, faults=0),
+        "unavailable_h": call(row(1), U(1), row(1), U(1), Array("unavailable", [3, 1]), U(1)),
     },
     "scatterDeductScaledProduct": {
         "overflow_first": call(row(0), U(1), row(10), U(1), row(0.1), row(1e308), U(1)),
@@ -215,6 +235,7 @@ SEEDS = {
                          U(1, 1, 1)),
         "shared": call(row(1, 2), U(2), row(3), U(1), row(1), row(2), U(1), share=True),
         "no_memory": call(row(1), U(1), row(1), U(1), row(1), row(1), U(1), faults=1),
+        "cell_j_list": call(row(1), U(1), row(1), Array("cell", [1, 1]), row(1), row(1), U(1)),
     },
 }
 
@@ -232,6 +253,8 @@ pages_common = {
     "pages_of_nothing": call(D([6, 3, 0]), D([5, 3, 0])),
     "huge_empty": call(D([2**63, 1, 0]), D([1, 1, 0])),
     "no_memory": call(D([2, 2], 1, 2, 2, 1), D([2, 2], 1, 0, 0, 1), faults=0),
+    "cell": call(Array("cell", [2, 2]), D([2, 2], 1, 0, 0, 1)),
+    "unavailable": call(D([2, 2], 1, 2, 2, 1), Array("unavailable", [2, 2])),
 }
 SEEDS["pagePremultiply"] = dict(pages_common, **{
     # 2^19 blocks of 1 x 1 times a 2^19 x 1 multiplier: a 2^38-double result.
@@ -284,6 +307,10 @@ SEEDS["collocationResidual"] = {
     "specials": call(row(NAN, INF, -INF), row(SUB, -SUB, 1e308), row(1e308, NAN), nlhs=2),
     "no_memory": call(row(0, 1), row(1, 2), row(0.5), nlhs=2, faults=0),
     "no_memory_sums": call(row(0, 1), row(1, 2), row(0.5), nlhs=2, faults=2),
+    "cell_states": call(Array("cell", [2, 2]), D([2, 2]), row(1), nlhs=2),
+    "function_handle_steps": call(row(1, 2), row(1, 2), Array("function handle", [1, 1]),
+                                  nlhs=2),
+    "unavailable_states_dot": call(row(1, 2), Array("unavailable", [1, 2]), row(1), nlhs=2),
 }
 
 SEEDS["nearestNodeLookup"] = {
@@ -312,6 +339,8 @@ SEEDS["nearestNodeLookup"] = {
     "nd_vector": call(D([1, 2, 3], 0, 1, 2, 3, 4, 5), row(2.5), nlhs=2),
     "no_memory": call(row(0, 1), row(0.4), nlhs=2, faults=0),
     "no_memory_distances": call(row(0, 1), row(0.4), nlhs=2, faults=2),
+    "object": call(Array("object", [1, 1]), row(1), nlhs=2),
+    "unavailable": call(row(0, 1), Array("unavailable", [1, 2**31]), nlhs=2),
 }
 
 

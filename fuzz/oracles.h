@@ -68,6 +68,17 @@ inline bool explainedByFaults(const Call& c, const std::set<std::string>& creati
     return creationMessages.count(r.message) != 0;
 }
 
+// The data tests of one input in the plug-ins' order: its class, its size,
+// then whether the host can produce its data.
+enum class DataTest { passes, notElementData, tooFewBytes, unavailable };
+
+inline DataTest dataTest(const Input& in, uint64_t count, size_t width) {
+    if (!in.elementData) return DataTest::notElementData;
+    if (!in.holds(count, width)) return DataTest::tooFewBytes;
+    if (in.unavailable) return DataTest::unavailable;
+    return DataTest::passes;
+}
+
 inline void expectUnchanged(const Call& c, size_t input) {
     const Input& before = c.before[input];
     const Value& now = *c.inputs[input];
@@ -100,6 +111,10 @@ inline const char* kShortValues =
     "Internal Error. Input %d holds too few bytes to be read as real double values.";
 inline const char* kShortList =
     "Internal Error. Input %d holds too few bytes to be read as uint32 positions.";
+inline const char* kNotElementData =
+    "Internal Error. Input %d is not a numeric, char or logical array.";
+inline const char* kUnavailable =
+    "Internal Error. Input %d could not be expanded into memory by the host.";
 }  // namespace scatter
 
 inline uint32_t bound32(const Input& in) {
@@ -119,24 +134,30 @@ inline void checkScatter(const Call& c, const ScatterShape& shape) {
     for (int input : shape.counted)
         if (count64(c.before[input - 1]) != n) return expectRaised(c, {kId, kCounts});
 
-    // Inputs whose data hold fewer bytes than they are read as: the call must
-    // refuse one of them by name.
-    std::set<std::string> refusals;
-    for (const auto& l : shape.lookups) {
-        const Input& values = c.before[l[0] - 1];
-        const Input& list = c.before[l[1] - 1];
-        if (!values.holds(bound32(values), sizeof(double)))
-            refusals.insert(formatted(kShortValues, l[0]));
-        if (!list.holds(count64(list), sizeof(uint32_t)))
-            refusals.insert(formatted(kShortList, l[1]));
-    }
-    if (shape.weights && !c.before[shape.weights - 1].holds(n, sizeof(double)))
-        refusals.insert(formatted(kShortValues, shape.weights));
-    if (!refusals.empty()) {
-        if (!r.failed || r.identifier != kId || !refusals.count(r.message))
-            fault("an input too short to read was not refused by name (raised \"%s\")",
-                  r.message.c_str());
-        return;
+    // The data tests, input by input: the value arrays in lookup order, then
+    // the lists, then the weights.
+    struct Read {
+        int input;
+        uint64_t count;
+        size_t width;
+        const char* shortMessage;
+    };
+    std::vector<Read> reads;
+    for (const auto& l : shape.lookups)
+        reads.push_back({l[0], bound32(c.before[l[0] - 1]), sizeof(double), kShortValues});
+    for (const auto& l : shape.lookups)
+        reads.push_back({l[1], count64(c.before[l[1] - 1]), sizeof(uint32_t), kShortList});
+    if (shape.weights) reads.push_back({shape.weights, n, sizeof(double), kShortValues});
+    for (const Read& read : reads) {
+        switch (dataTest(c.before[read.input - 1], read.count, read.width)) {
+            case DataTest::notElementData:
+                return expectRaised(c, {kId, formatted(kNotElementData, read.input)});
+            case DataTest::tooFewBytes:
+                return expectRaised(c, {kId, formatted(read.shortMessage, read.input)});
+            case DataTest::unavailable:
+                return expectRaised(c, {kId, formatted(kUnavailable, read.input)});
+            case DataTest::passes: break;
+        }
     }
 
     // The updates, each input's data read at the moment its pair needs it; an
@@ -247,6 +268,7 @@ inline const std::string kComplexity = "Wrong argument complexity";
 inline const std::string kSparse = "Sparse storage not supported";
 inline const std::string kDimensions = "Dimensions mismatch";
 inline const std::string kPages = "Page count mismatch";
+inline const std::string kUnavailable = "Input data cannot be expanded";
 inline const std::string kAllocation = "Failed to allocate array";
 }  // namespace pages
 
@@ -280,6 +302,7 @@ inline void checkPages(const Call& c, bool congruence) {
         resultRows > maxInt)
         return expectRaised(c, {kId, kDimensions});
     if (pageCountOf(J) != P) return expectRaised(c, {kId, kPages});
+    if (H.unavailable || J.unavailable) return expectRaised(c, {kId, kUnavailable});
     const size_t columns = congruence ? k : n;
     size_t resultBytes = 0;
     if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
@@ -394,6 +417,14 @@ inline const std::string kShort[3] = {
     "its data hold fewer (not a full double array).",
     "Internal Error. Input 3 (step sizes) must hold one double per element; "
     "its data hold fewer (not a full double array)."};
+inline const std::string kNotElementData[3] = {
+    "Internal Error. Input 1 (states) is not a numeric, char or logical array.",
+    "Internal Error. Input 2 (states dot) is not a numeric, char or logical array.",
+    "Internal Error. Input 3 (step sizes) is not a numeric, char or logical array."};
+inline const std::string kUnavailable[3] = {
+    "Internal Error. Input 1 (states) could not be expanded into memory by the host.",
+    "Internal Error. Input 2 (states dot) could not be expanded into memory by the host.",
+    "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."};
 inline const std::string kDefectsNotCreated =
     "Internal Error. Output 1 (defects) could not be created: out of memory.";
 inline const std::string kSumsNotCreated =
@@ -410,10 +441,18 @@ inline void checkCollocation(const Call& c) {
     if (F.rows != n) return expectRaised(c, {kDiscretization, kRows});
     if (F.columns != N) return expectRaised(c, {kDiscretization, kColumns});
     if (N != m + 1) return expectRaised(c, {kDiscretization, kSteps});
-    const size_t reads[3] = {n * N, n * N, m};
-    for (int i = 0; i < 3; ++i)
-        if (!c.before[i].holds(reads[i], sizeof(double)))
-            return expectRaised(c, {kDiscretization, kShort[i]});
+    // A count that does not fit is more than any data holds.
+    const size_t states = saturatedProduct(n, N);
+    const size_t reads[3] = {states, states, m};
+    for (int i = 0; i < 3; ++i) {
+        switch (dataTest(c.before[i], reads[i], sizeof(double))) {
+            case DataTest::notElementData:
+                return expectRaised(c, {kDiscretization, kNotElementData[i]});
+            case DataTest::tooFewBytes: return expectRaised(c, {kDiscretization, kShort[i]});
+            case DataTest::unavailable: return expectRaised(c, {kDiscretization, kUnavailable[i]});
+            case DataTest::passes: break;
+        }
+    }
 
     if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
     const bool sums = c.nlhs >= 2;
@@ -466,6 +505,9 @@ inline const std::string kEmptyGrid1 =
 inline const std::string kNotCreated[2] = {
     "Output 1 (positions) could not be created: out of memory.",
     "Output 2 (distances) could not be created: out of memory."};
+inline const std::string kUnavailable[2] = {
+    "Input 1 could not be expanded into memory by the host.",
+    "Input 2 could not be expanded into memory by the host."};
 }  // namespace grids
 
 inline void checkGrids(const Call& c, const GridBuild& build) {
@@ -486,6 +528,10 @@ inline void checkGrids(const Call& c, const GridBuild& build) {
         if (g.rows > build.countMax || g.columns > build.countMax) return refuse(kTooLarge[i]);
         nodes[i] = g.rows * g.columns;
         if (g.sparse || !g.holds(nodes[i], sizeof(double))) return refuse(kSparse[i]);
+        // Raised as the build raises out of memory.
+        if (g.unavailable)
+            return expectRaised(c, {build.withIdentifier ? "velmora:InternalError" : "",
+                                    kUnavailable[i]});
     }
     if (build.testsAscent)
         for (int i = 0; i < 2; ++i)

@@ -19,6 +19,12 @@ namespace velmora::fuzz {
 
 using embedded::Value;
 
+// a * b, SIZE_MAX when it does not fit.
+inline size_t saturatedProduct(size_t a, size_t b) {
+    size_t bytes = 0;
+    return __builtin_mul_overflow(a, b, &bytes) ? SIZE_MAX : bytes;
+}
+
 // An input as the plug-in sees it: sizes and a copy of its data bytes.
 struct Input {
     const mxArray* array = nullptr;
@@ -26,6 +32,13 @@ struct Input {
     std::vector<mwSize> dims;
     mxClassID classId = mxUNKNOWN_CLASS;
     bool complex = false, sparse = false;
+    // Numeric, char or logical: its data are its elements.
+    bool elementData = false;
+    // Bytes the sizes say the data hold (element size times stored elements),
+    // whether or not the host can produce them.
+    size_t held = 0;
+    // Not empty, yet the host gives no data.
+    bool unavailable = false;
     std::vector<unsigned char> bytes;  // the real data block
 
     explicit Input(const Value& v)
@@ -37,13 +50,16 @@ struct Input {
           classId(v.classId()),
           complex(mxIsComplex(v.get())),
           sparse(mxIsSparse(v.get())),
+          elementData(classId == mxLOGICAL_CLASS || classId == mxCHAR_CLASS ||
+                      (classId >= mxDOUBLE_CLASS && classId <= mxUINT64_CLASS)),
+          held(saturatedProduct(sparse ? mxGetNzmax(v.get()) : elements, mxGetElementSize(v.get()))),
+          unavailable(elements != 0 && v.data() == nullptr),
           bytes(static_cast<const unsigned char*>(v.data()),
                 static_cast<const unsigned char*>(v.data()) + v.dataBytes()) {}
 
-    size_t heldBytes() const { return bytes.size(); }
     bool holds(uint64_t count, size_t width) const {
         uint64_t needed = 0;
-        return !__builtin_mul_overflow(count, width, &needed) && needed <= bytes.size();
+        return !__builtin_mul_overflow(count, width, &needed) && needed <= held;
     }
     double value(size_t i) const {
         double d;

@@ -36,6 +36,11 @@ inline constexpr Failure kNotAscending[2] = {
     {kInvalidInput, "Input 2 must be strictly ascending."}};
 inline constexpr Failure kEmptyGrid1{
     kInvalidInput, "Input 1 must hold at least one node when input 2 is not empty."};
+// A non-empty grid whose data the host could not produce: raised as the
+// build raises its out-of-memory errors.
+inline constexpr Failure kUnavailable[2] = {
+    {kInternalError, "Input 1 could not be expanded into memory by the host."},
+    {kInternalError, "Input 2 could not be expanded into memory by the host."}};
 inline constexpr Failure kOutputNotCreated[2] = {
     {kInternalError, "Output 1 (positions) could not be created: out of memory."},
     {kInternalError, "Output 2 (distances) could not be created: out of memory."}};

@@ -93,9 +93,17 @@ VELMORA_EXTERN_C size_t mxGetNumberOfElements(const mxArray* array);
 VELMORA_EXTERN_C size_t mxGetElementSize(const mxArray* array);
 VELMORA_EXTERN_C mxClassID mxGetClassID(const mxArray* array);
 VELMORA_EXTERN_C bool mxIsDouble(const mxArray* array);
+/* Storage tests: numeric (double, single, integer), char and logical arrays
+ * hold their elements as data; any other class (cell, struct, function
+ * handle, object) does not, and its data must never be asked for. */
+VELMORA_EXTERN_C bool mxIsNumeric(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsChar(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsLogical(const mxArray* array);
 VELMORA_EXTERN_C bool mxIsComplex(const mxArray* array);
 VELMORA_EXTERN_C bool mxIsSparse(const mxArray* array);
 VELMORA_EXTERN_C mwSize mxGetNzmax(const mxArray* array);
+/* May be null for an empty array; null for a non-empty one whose data the
+ * host cannot produce (an input it cannot expand into memory). */
 VELMORA_EXTERN_C double* mxGetPr(const mxArray* array);
 VELMORA_EXTERN_C void* mxGetData(const mxArray* array);
 

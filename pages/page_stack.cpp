@@ -2,6 +2,8 @@
 // page-product plug-ins; built into each of them.
 #include "page_stack.h"
 
+#include "array_bytes.h"
+
 namespace velmora::pages {
 namespace {
 
@@ -15,6 +17,7 @@ const char* messageOf(PageFailure failure) {
         case PageFailure::storage: return "Sparse storage not supported";
         case PageFailure::dimensions: return "Dimensions mismatch";
         case PageFailure::pageCount: return "Page count mismatch";
+        case PageFailure::unavailable: return "Input data cannot be expanded";
         case PageFailure::allocation: return "Failed to allocate array";
         case PageFailure::none: break;
     }
@@ -65,6 +68,8 @@ PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], Multip
         !fitsBlasInt(k) || !fitsBlasInt(resultRows))
         return PageFailure::dimensions;
     if (pageCount(multiplierStack) != P) return PageFailure::pageCount;
+    if (dataUnavailable(blockStack) || dataUnavailable(multiplierStack))
+        return PageFailure::unavailable;
 
     *sizes = PageSizes{n, b, k, P};
     return PageFailure::none;

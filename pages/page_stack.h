@@ -27,6 +27,7 @@ enum class PageFailure {
     storage,      // sparse input: its data is not one value per element
     dimensions,
     pageCount,
+    unavailable,  // a non-empty input whose data the host could not produce
     allocation,
 };
 
@@ -47,7 +48,9 @@ struct PageSizes {
 };
 
 // The argument tests in their fixed order: counts, types, complexity,
-// storage, shape, page counts. Fills `sizes` when they all pass.
+// storage, shape, page counts, then the inputs' data (asked for only here,
+// once both are known to be real full doubles). Fills `sizes` when they all
+// pass.
 PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule,
                                PageSizes* sizes);
 

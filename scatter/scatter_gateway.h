@@ -24,6 +24,12 @@ constexpr const char* kShortValues =
     "Internal Error. Input %d holds too few bytes to be read as real double values.";
 constexpr const char* kShortList =
     "Internal Error. Input %d holds too few bytes to be read as uint32 positions.";
+// Inputs whose storage is not element data (cell, struct, function handle,
+// object), and inputs whose data the host could not produce.
+constexpr const char* kNotElementData =
+    "Internal Error. Input %d is not a numeric, char or logical array.";
+constexpr const char* kUnavailable =
+    "Internal Error. Input %d could not be expanded into memory by the host.";
 
 [[noreturn]] inline void fail(const char* message) { mexErrMsgIdAndTxt(kIdentifier, message); }
 
@@ -52,24 +58,33 @@ inline uint32_t bound(const mxArray* a) {
     return static_cast<uint32_t>(mxGetM(a)) * static_cast<uint32_t>(mxGetN(a));
 }
 
-// Inputs are read without looking at their class: lists as 4-byte, values as
-// 8-byte elements. Whatever holds fewer bytes than that reading is refused.
+// Inputs of any numeric, char or logical class are read without looking at
+// the class further: lists as 4-byte, values as 8-byte elements. Input by
+// input: other classes are refused, then whatever holds fewer bytes than that
+// reading, then data the host could not produce.
+inline void requireData(const mxArray* prhs[], int input, uint64_t count, size_t width,
+                        const char* shortMessage) {
+    switch (checkData(prhs[input - 1], count, width)) {
+        case DataFault::notElementData: mexErrMsgIdAndTxt(kIdentifier, kNotElementData, input);
+        case DataFault::tooFewBytes: mexErrMsgIdAndTxt(kIdentifier, shortMessage, input);
+        case DataFault::unavailable: mexErrMsgIdAndTxt(kIdentifier, kUnavailable, input);
+        case DataFault::none: break;
+    }
+}
+
 inline void requireValueData(const mxArray* prhs[], std::initializer_list<int> inputs) {
     for (int input : inputs)
-        if (!holds(prhs[input - 1], bound(prhs[input - 1]), sizeof(double)))
-            mexErrMsgIdAndTxt(kIdentifier, kShortValues, input);
+        requireData(prhs, input, bound(prhs[input - 1]), sizeof(double), kShortValues);
 }
 
 inline void requireListData(const mxArray* prhs[], std::initializer_list<int> inputs) {
     for (int input : inputs)
-        if (!holds(prhs[input - 1], elementCount(prhs[input - 1]), sizeof(uint32_t)))
-            mexErrMsgIdAndTxt(kIdentifier, kShortList, input);
+        requireData(prhs, input, elementCount(prhs[input - 1]), sizeof(uint32_t), kShortList);
 }
 
 // Weights are read one per pair.
 inline void requireWeightData(const mxArray* prhs[], int input, uint64_t pairs) {
-    if (!holds(prhs[input - 1], pairs, sizeof(double)))
-        mexErrMsgIdAndTxt(kIdentifier, kShortValues, input);
+    requireData(prhs, input, pairs, sizeof(double), kShortValues);
 }
 
 // The value array `values` read through the list `list`.
