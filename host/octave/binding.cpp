@@ -46,6 +46,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -106,6 +107,14 @@ struct CallContext {
     Shapes shapes;
     mxArray* owner = nullptr;  // the cell that owns the arrays made as values
     int ownerSlotsUsed = 0;
+    // Arrays made as values in this call, with their data: handed to the
+    // plug-in directly, without Octave's lookup and bookkeeping of it.
+    struct Made {
+        const mxArray* array;
+        double* data;
+    };
+    Made made[8];
+    int madeCount = 0;
 };
 
 // Arrays made as values that one cell owns; a call that makes more gets
@@ -243,7 +252,13 @@ mxArray* ownedValue(const octave_value& value) {
         }
         auto* array = new mxArray(false, value);
         mxSetCell(owner, static_cast<mwIndex>(slot), array);
-        if (call != nullptr) call->ownerSlotsUsed = slot + 1;
+        if (call != nullptr) {
+            call->ownerSlotsUsed = slot + 1;
+            if (call->madeCount < static_cast<int>(std::size(call->made))) {
+                auto* data = static_cast<double*>(const_cast<void*>(value.mex_get_data()));
+                call->made[call->madeCount++] = {array, data};
+            }
+        }
         return array;
     });
 }
@@ -289,6 +304,15 @@ mxArray* newDoubleValue(const size_t* dims, size_t ndim, const double* source) {
     }
     if (!adopted) std::allocator<double>().deallocate(storage, count);
     return array;
+}
+
+// The data of an array made as a value in this call, or null for any other.
+double* madeData(const mxArray* array) {
+    const CallContext* call = currentCall;
+    if (call == nullptr) return nullptr;
+    for (int i = 0; i < call->madeCount; ++i)
+        if (call->made[i].array == array) return call->made[i].data;
+    return nullptr;
 }
 
 // A copy of a full real double array the plug-ins may read and write, made
@@ -379,12 +403,14 @@ VELMORA_HIDDEN size_t mxGetElementSize(const mxArray* array) {
 // first; Octave aborts on the data of a function handle or an object), and
 // null when Octave cannot produce it, as for a range too long to expand.
 VELMORA_HIDDEN void* mxGetData(const mxArray* array) {
+    if (double* data = madeData(array)) return data;
     static auto* const octaveGetData = octaveOwn<void*(const mxArray*)>("mxGetData");
     if (octaveGetData == nullptr || !holdsPlainData(array)) return nullptr;
     return createOrNull([&] { return octaveGetData(array); });
 }
 
 VELMORA_HIDDEN double* mxGetPr(const mxArray* array) {
+    if (double* data = madeData(array)) return data;
     static auto* const octaveGetPr = octaveOwn<double*(const mxArray*)>("mxGetPr");
     if (octaveGetPr == nullptr || !holdsPlainData(array)) return nullptr;
     return createOrNull([&] { return octaveGetPr(array); });
