@@ -11,13 +11,18 @@
 //   promises null (memory it cannot have; an input it cannot expand, such as
 //   a long range), and aborts when asked for the data of a function handle or
 //   an object;
-// - mxGetN: Octave 7.3 caches an array's dimensions when asked for its column
-//   count, and loses the cache when the array is later converted to a plain
-//   array (a range, a diagonal matrix, a complex or integer array): 16 bytes
-//   and more lost on every call. The sizes are read here from the value
-//   itself, never cached inside Octave's array;
+// - mxGetM and mxGetN (and the _730 dimension queries): Octave 7.3 caches an
+//   array's dimensions when asked for its column count, and loses the cache
+//   when the array is later converted to a plain array (a range, a diagonal
+//   matrix, a complex or integer array): 16 bytes and more lost on every
+//   call. The sizes are read here from the value itself, never cached inside
+//   Octave's array;
+// - mxGetElementSize, for its cost (below);
 // - mxDuplicateArray, and the creation of real double arrays: made as
 //   Octave values (below), which go back to Octave without a copy.
+// Octave's mxarray.h is included in full (mex.h would declare mxArray as
+// void): its class is what Octave's MEX functions take, and what an array
+// made as an Octave value is.
 //
 // Octave hands a MEX file its inputs as the caller's own storage, shared
 // copy-on-write with every variable (and constant) that holds the same value.
@@ -46,9 +51,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
