@@ -18,6 +18,9 @@ inline constexpr const char* kSparsitySorting = "velmora:SparsitySorting";
 inline constexpr const char* kDiscretization = "velmora:Discretization";
 inline constexpr const char* kInternalError = "velmora:InternalError";
 
+// The argument-count refusal carries the index-list family's identifier and
+// text, not this plug-in's own: callers that tell failures apart by
+// identifier expect it so, and it is kept on purpose.
 inline constexpr Failure kArgumentCount{
     kSparsitySorting, "Internal Error. Function was called with incorrect number of arguments."};
 inline constexpr Failure kDerivativeRows{

@@ -66,12 +66,6 @@ struct Input {
         std::memcpy(&d, bytes.data() + i * sizeof d, sizeof d);
         return d;
     }
-    void setValue(size_t i, double d) { std::memcpy(bytes.data() + i * sizeof d, &d, sizeof d); }
-    uint32_t position(size_t i) const {
-        uint32_t p;
-        std::memcpy(&p, bytes.data() + i * sizeof p, sizeof p);
-        return p;
-    }
 };
 
 struct Raised {

@@ -58,7 +58,12 @@ typedef enum {
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
 #ifdef VELMORA_HOST_OCTAVE
-/* Octave's MEX loader calls its binding's gateway, which calls this one. */
+/* Under Octave the exported mexFunction is the binding's (host/octave): it
+ * hands the plug-in's gateway its own copy of the input array (so input 1
+ * can be replaced by a private duplicate) and at least as many output slots
+ * as any plug-in fills, then calls it. The plug-in's gateway is therefore
+ * compiled under another name, velmoraGateway, which the binding declares
+ * and calls; the plug-in's source is the same for every host. */
 #define mexFunction velmoraGateway
 #endif
 

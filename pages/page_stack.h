@@ -43,7 +43,7 @@ enum class MultiplierRule { columnsMatchBlocks, rowsMatchBlocks };
 struct PageSizes {
     mwSize blockSize = 0;     // n, the columns of input 1
     mwSize blocks = 0;        // b, blocks per page
-    mwSize multiplier = 0;    // k, the free size of input 2 (r or m)
+    mwSize freeSize = 0;      // k, the size of input 2 not matched to n (r or m)
     mwSize pages = 0;         // P, the page count of input 1
 };
 

@@ -722,11 +722,11 @@ TEST(PageKernels, TwoSidedProductRefusesToRunWithoutItsScratch) {
     for (const ScratchCase& c : cases) {
         const pages::PageSizes& s = c.sizes;
         SCOPED_TRACE("n " + std::to_string(s.blockSize) + ", b " + std::to_string(s.blocks) +
-                     ", m " + std::to_string(s.multiplier) + ", P " + std::to_string(s.pages));
+                     ", m " + std::to_string(s.freeSize) + ", P " + std::to_string(s.pages));
         blas.clear();
         std::vector<double> H(s.blocks * s.blockSize * s.blockSize * s.pages, 1.0);
-        std::vector<double> J(s.blockSize * s.multiplier * s.pages, 1.0);
-        std::vector<double> Y(s.blocks * s.multiplier * s.multiplier * s.pages, 0.0);
+        std::vector<double> J(s.blockSize * s.freeSize * s.pages, 1.0);
+        std::vector<double> Y(s.blocks * s.freeSize * s.freeSize * s.pages, 0.0);
         EXPECT_EQ(pages::congruencePages(s, H.data(), J.data(), Y.data(), nullptr), c.failure);
         const bool ran = c.failure == pages::PageFailure::none && s.pages != 0;
         EXPECT_EQ(blas.calls().empty(), !ran);

@@ -1,4 +1,5 @@
 // The six index-list plug-ins, loaded and called through the embedded host.
+#include "double_compare.h"
 #include "embedded_host.h"
 
 #include <gtest/gtest.h>
@@ -133,9 +134,7 @@ TEST_P(Results, SlotOneHoldsTheUpdatedTarget) {
     ASSERT_EQ(r.outputs.size(), 1u);
     ASSERT_TRUE(r.output(0));
     std::vector<double> got = r.output(0).values();
-    ASSERT_EQ(got.size(), c.expected.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], c.expected[i]) << "element " << i << " of " << c.what;
+    EXPECT_TRUE(sameDoubles(got, c.expected)) << show(got) << "for " << c.what;
     EXPECT_EQ(r.output(0).dims(), call.inputs[0].dims());
     EXPECT_EQ(r.strayArraysFreed, 0u);
     for (size_t i = 1; i < r.inputChanged.size(); ++i)
@@ -502,36 +501,34 @@ TEST(Scatter, MatchesAPlainLoopOnRandomData) {
     EXPECT_EQ(r.output(0).values(), expected);
 }
 
-// Long lists run through the loop's faster paths (checks of several pairs at
-// once, prefetching over large targets); a bad position anywhere in them must
-// still stop the call exactly there, with every pair before it applied.
+// Long lists run through the loop's faster path (eight pairs checked at
+// once, then applied); a bad position anywhere in them must still stop the
+// call exactly there, with every pair before it applied.
 TEST(Scatter, LongListsStopExactlyAtTheFailingPair) {
-    for (size_t size : {size_t{64}, size_t{1} << 20}) {
-        for (size_t failing : {size_t{0}, size_t{7}, size_t{8}, size_t{22}, size_t{60},
-                               size_t{95}, size_t{99}, size_t{100}}) {
-            SCOPED_TRACE("target of " + std::to_string(size) + ", bad pair " +
-                         std::to_string(failing));
-            const size_t pairs = 100;
-            std::vector<uint32_t> a(pairs), b(pairs);
-            for (size_t k = 0; k < pairs; ++k) {
-                a[k] = static_cast<uint32_t>((k * 37) % size + 1);
-                b[k] = static_cast<uint32_t>((k * 11) % size + 1);
-            }
-            if (failing < pairs) (failing % 2 ? b : a)[failing] = failing % 3 ? 0 : size + 1;
-            std::vector<double> expected(size, 1.0), source(size);
-            for (size_t i = 0; i < size; ++i) source[i] = 0.5 + static_cast<double>(i);
-            for (size_t k = 0; k < std::min(failing, pairs); ++k)
-                expected[a[k] - 1] = source[b[k] - 1] + expected[a[k] - 1];
-            Call call{"scatterSum", {Value::column(std::vector<double>(size, 1.0)), list(a),
-                                     Value::column(source), list(b)}};
-            CallResult r = call.run();
-            EXPECT_EQ(r.failed, failing < pairs);
-            if (failing < pairs) {
-                EXPECT_EQ(r.message, kBounds);
-            }
-            EXPECT_TRUE(r.hostFaults.empty());
-            EXPECT_EQ(call.inputs[0].values(), expected);
+    const size_t size = 64;
+    for (size_t failing : {size_t{0}, size_t{7}, size_t{8}, size_t{22}, size_t{60},
+                           size_t{95}, size_t{99}, size_t{100}}) {
+        SCOPED_TRACE("bad pair " + std::to_string(failing));
+        const size_t pairs = 100;
+        std::vector<uint32_t> a(pairs), b(pairs);
+        for (size_t k = 0; k < pairs; ++k) {
+            a[k] = static_cast<uint32_t>((k * 37) % size + 1);
+            b[k] = static_cast<uint32_t>((k * 11) % size + 1);
         }
+        if (failing < pairs) (failing % 2 ? b : a)[failing] = failing % 3 ? 0 : size + 1;
+        std::vector<double> expected(size, 1.0), source(size);
+        for (size_t i = 0; i < size; ++i) source[i] = 0.5 + static_cast<double>(i);
+        for (size_t k = 0; k < std::min(failing, pairs); ++k)
+            expected[a[k] - 1] = source[b[k] - 1] + expected[a[k] - 1];
+        Call call{"scatterSum", {Value::column(std::vector<double>(size, 1.0)), list(a),
+                                 Value::column(source), list(b)}};
+        CallResult r = call.run();
+        EXPECT_EQ(r.failed, failing < pairs);
+        if (failing < pairs) {
+            EXPECT_EQ(r.message, kBounds);
+        }
+        EXPECT_TRUE(r.hostFaults.empty());
+        EXPECT_EQ(call.inputs[0].values(), expected);
     }
 }
 
