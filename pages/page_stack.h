@@ -31,7 +31,7 @@ enum class PageFailure {
     allocation,
 };
 
-// Raises the failure's message with the family's identifier; never returns.
+// Raises the failure (page_messages.h); never returns.
 [[noreturn]] void raise(PageFailure failure);
 
 // Which size of input 2 must equal the block size n; the other one is free

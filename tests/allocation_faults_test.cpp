@@ -5,7 +5,11 @@
 // which mxUnshareArray raises), write no output slot, break no host rule, and
 // leave no array or block behind; the sweep as a whole must reach every
 // creation path of the plug-in.
+#include "collocation_failures.h"
 #include "embedded_host.h"
+#include "grid_messages.h"
+#include "page_messages.h"
+#include "scatter_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +27,15 @@ namespace {
 // (identifier, message) of a failure.
 using Raised = std::pair<std::string, std::string>;
 
+Raised raised(const velmora::Failure& failure) { return {failure.identifier, failure.message}; }
+
 const Raised kHostOutOfMemory{"host:outOfMemory", "Out of memory."};
-const Raised kScatterCannotCreate{"velmora:SparsitySorting",
-                                  "Internal Error. The result array cannot be created."};
-const Raised kPagesCannotCreate{"velmora:InternalError", "Failed to allocate array"};
-const Raised kDefectsNotCreated{
-    "velmora:InternalError", "Internal Error. Output 1 (defects) could not be created: out of memory."};
-const Raised kSumsNotCreated{
-    "velmora:InternalError",
-    "Internal Error. Output 2 (derivative sums) could not be created: out of memory."};
-const std::string kPositions = "Output 1 (positions) could not be created: out of memory.";
-const std::string kDistances = "Output 2 (distances) could not be created: out of memory.";
+const Raised kScatterCannotCreate = raised(velmora::scatter::kCannotCreate);
+const Raised kPagesCannotCreate = raised(velmora::pages::kAllocation);
+const Raised kDefectsNotCreated = raised(velmora::collocation::kDefectsNotCreated);
+const Raised kSumsNotCreated = raised(velmora::collocation::kSumsNotCreated);
+const std::string kPositions = velmora::grids::kOutputNotCreated[0].message;
+const std::string kDistances = velmora::grids::kOutputNotCreated[1].message;
 
 // One representative call: its inputs are made afresh for every attempt.
 // `shared` is an array input 1 shares its data with (in-place plug-ins must
@@ -133,7 +135,8 @@ std::vector<Case> cases() {
     // nearestNodeLookup in every build; only the 64-bit Windows build raises
     // with an identifier.
     for (const char* build : {"win64", "win32", "macos", ""}) {
-        const std::string id = std::string(build) == "win64" ? "velmora:InternalError" : "";
+        const std::string id =
+            std::string(build) == "win64" ? velmora::grids::kOutputNotCreated[0].identifier : "";
         const std::string file =
             *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup";
         list.push_back({"nearestNodeLookup_" + std::string(*build ? build : "default"), file, 2,
@@ -209,7 +212,7 @@ TEST(AllocationLimit, AResultTooLargeForTheHostIsRefused) {
         {"pagePremultiply", kPagesCannotCreate},
         {"pageCongruence", kPagesCannotCreate},
         {"collocationResidual", kDefectsNotCreated},
-        {"win64/nearestNodeLookup", {"velmora:InternalError", kPositions}},
+        {"win64/nearestNodeLookup", raised(velmora::grids::kOutputNotCreated[0])},
     };
     const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
     {

@@ -3,6 +3,7 @@
 // allocation faults, and what a call must leave untouched.
 #include "embedded_host.h"
 #include "page_kernels.h"
+#include "page_messages.h"
 #include "recording_blas.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,7 +56,7 @@ struct AllocationFaults {
 void expectRefused(const CallResult& result, const std::string& message,
                    size_t strayArrays = 0) {
     EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.identifier, "velmora:InternalError");
+    EXPECT_EQ(result.identifier, pages::kIdentifier);
     EXPECT_EQ(result.message, message);
     EXPECT_TRUE(result.hostFaults.empty()) << ::testing::PrintToString(result.hostFaults);
     ASSERT_FALSE(result.slotWritten.empty());
@@ -499,12 +501,31 @@ struct RefusalCase {
     const char* message;
 };
 
-constexpr const char* kCount = "Invalid number of arguments";
-constexpr const char* kType = "Wrong argument type";
-constexpr const char* kComplexity = "Wrong argument complexity";
-constexpr const char* kStorage = "Sparse storage not supported";
-constexpr const char* kDimensions = "Dimensions mismatch";
-constexpr const char* kPages = "Page count mismatch";
+constexpr const char* kCount = pages::kArgumentCount.message;
+constexpr const char* kType = pages::kType.message;
+constexpr const char* kComplexity = pages::kComplexity.message;
+constexpr const char* kStorage = pages::kStorage.message;
+constexpr const char* kDimensions = pages::kDimensions.message;
+constexpr const char* kPages = pages::kPageCount.message;
+
+// The texts callers match, stated once: every other check takes them from
+// the catalogue the plug-ins raise from.
+TEST(Messages, AreTheTextsCallersMatch) {
+    const std::vector<std::pair<velmora::Failure, std::string>> texts = {
+        {pages::kArgumentCount, "Invalid number of arguments"},
+        {pages::kType, "Wrong argument type"},
+        {pages::kComplexity, "Wrong argument complexity"},
+        {pages::kStorage, "Sparse storage not supported"},
+        {pages::kDimensions, "Dimensions mismatch"},
+        {pages::kPageCount, "Page count mismatch"},
+        {pages::kUnavailable, "Input data cannot be expanded"},
+        {pages::kAllocation, "Failed to allocate array"},
+    };
+    for (const auto& [failure, message] : texts) {
+        EXPECT_STREQ(failure.identifier, "velmora:InternalError");
+        EXPECT_EQ(failure.message, message);
+    }
+}
 
 // 6 x 3 x 4 blocks with 3 x 3 x 4 multipliers suit both products; each row
 // breaks one test, or several to show which comes first.
@@ -646,7 +667,7 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
             // frees the result the call did not hand back.
             const size_t stray = result.strayArraysFreed;
             refusedAfterResult += stray;
-            expectRefused(result, "Failed to allocate array", stray == 1 ? 1 : 0);
+            expectRefused(result, pages::kAllocation.message, stray == 1 ? 1 : 0);
             EXPECT_EQ(liveArrayCount(), arraysBefore);
             EXPECT_EQ(liveBlockCount(), blocksBefore);
         }
@@ -685,7 +706,7 @@ TEST(PageProducts, ResultOrScratchOverTheSizeLimitIsRefused) {
             setAllocationLimit(c.limit);
             result = pluginFor(c.product).call(1, {&H, &J});
         }
-        expectRefused(result, "Failed to allocate array", c.strayArrays);
+        expectRefused(result, pages::kAllocation.message, c.strayArrays);
         EXPECT_EQ(liveArrayCount(), arraysBefore);
         EXPECT_EQ(liveBlockCount(), blocksBefore);
     }

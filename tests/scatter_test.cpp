@@ -1,6 +1,7 @@
 // The six index-list plug-ins, loaded and called through the embedded host.
 #include "double_compare.h"
 #include "embedded_host.h"
+#include "scatter_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,46 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace velmora::embedded;
 
 namespace {
 
-constexpr const char* kId = "velmora:SparsitySorting";
-constexpr const char* kArgs =
-    "Internal Error. Function was called with incorrect number of arguments.";
-constexpr const char* kCounts =
-    "Internal Error. Left and Right Side assigment must be the same number of elements.";
-constexpr const char* kBounds = "Internal Error. Assignment is out of bounds.";
+namespace catalogue = velmora::scatter;
+using velmora::messageOf;
+constexpr const char* kId = catalogue::kIdentifier;
+constexpr const char* kArgs = catalogue::kWrongArgumentCount.message;
+constexpr const char* kCounts = catalogue::kCountMismatch.message;
+constexpr const char* kBounds = catalogue::kOutOfBounds.message;
+
+// The texts callers match, stated once: every other check takes them from
+// the catalogue the plug-ins raise from.
+TEST(Messages, AreTheTextsCallersMatch) {
+    const std::vector<std::pair<velmora::Failure, std::string>> texts = {
+        {catalogue::kWrongArgumentCount,
+         "Internal Error. Function was called with incorrect number of arguments."},
+        {catalogue::kCountMismatch,
+         "Internal Error. Left and Right Side assigment must be the same number of elements."},
+        {catalogue::kOutOfBounds, "Internal Error. Assignment is out of bounds."},
+        {catalogue::kCannotCreate, "Internal Error. The result array cannot be created."},
+        {catalogue::kNotElementData,
+         "Internal Error. Input %d is not a numeric, char or logical array."},
+        {catalogue::kShortValues,
+         "Internal Error. Input %d holds too few bytes to be read as real double values."},
+        {catalogue::kShortList,
+         "Internal Error. Input %d holds too few bytes to be read as uint32 positions."},
+        {catalogue::kUnavailable,
+         "Internal Error. Input %d could not be expanded into memory by the host."},
+    };
+    for (const auto& [failure, text] : texts) {
+        EXPECT_STREQ(failure.identifier, "velmora:SparsitySorting");
+        EXPECT_EQ(failure.message, text);
+    }
+    EXPECT_EQ(messageOf(catalogue::kShortList, 7),
+              messageOf(catalogue::kShortList, 7));
+}
 
 const Plugin& plugin(const std::string& name) {
     static std::map<std::string, std::unique_ptr<Plugin>> loaded;
@@ -396,7 +425,7 @@ TEST(ScatterDeductScaledProduct, NeverPrints) {
 struct ShortDataCase {
     const char* what;
     Call call;
-    const char* message;
+    std::string message;
 };
 
 TEST(ShortData, IsRefusedBeforeAnythingChanges) {
@@ -404,34 +433,34 @@ TEST(ShortData, IsRefusedBeforeAnythingChanges) {
     const std::vector<ShortDataCase> cases = {
         {"uint8 target list",
          {"scatterIncrement", {t(), Value::numeric(mxUINT8_CLASS, {1, 3})}},
-         "Internal Error. Input 2 holds too few bytes to be read as uint32 positions."},
+         messageOf(catalogue::kShortList, 2)},
         {"int16 source list",
          {"scatterSum", {t(), list({1, 1}), t(), Value::numeric(mxINT16_CLASS, {2, 1})}},
-         "Internal Error. Input 4 holds too few bytes to be read as uint32 positions."},
+         messageOf(catalogue::kShortList, 4)},
         {"single target",
          {"scatterDecrement", {Value::numeric(mxSINGLE_CLASS, {1, 4}), list({1})}},
-         "Internal Error. Input 1 holds too few bytes to be read as real double values."},
+         messageOf(catalogue::kShortValues, 1)},
         {"single h values",
          {"scatterDeductProduct",
           {t(), list({1}), t(), list({1}), Value::numeric(mxSINGLE_CLASS, {3, 1}), list({1})}},
-         "Internal Error. Input 5 holds too few bytes to be read as real double values."},
+         messageOf(catalogue::kShortValues, 5)},
         {"int32 weights",
          {"scatterSumScaled",
           {t(), list({1}), t(), list({1}), Value::numeric(mxINT32_CLASS, {1, 1})}},
-         "Internal Error. Input 5 holds too few bytes to be read as real double values."},
+         messageOf(catalogue::kShortValues, 5)},
         {"uint16 weights",
          {"scatterDeductScaledProduct",
           {t(), list({1}), t(), list({1}), Value::numeric(mxUINT16_CLASS, {1, 1}), t(),
            list({1})}},
-         "Internal Error. Input 5 holds too few bytes to be read as real double values."},
+         messageOf(catalogue::kShortValues, 5)},
         {"sparse source with fewer stored values than elements",
          {"scatterSum", {t(), list({1}), Value::sparse(10, 10, 3), list({1})}},
-         "Internal Error. Input 3 holds too few bytes to be read as real double values."},
+         messageOf(catalogue::kShortValues, 3)},
         {"logical J list",
          {"scatterDeductScaledProduct",
           {t(), list({1}), t(), Value::numeric(mxLOGICAL_CLASS, {1, 1}), Value::row({1}), t(),
            list({1})}},
-         "Internal Error. Input 4 holds too few bytes to be read as uint32 positions."},
+         messageOf(catalogue::kShortList, 4)},
     };
     for (const ShortDataCase& c : cases) {
         SCOPED_TRACE(c.what);
