@@ -6,7 +6,9 @@
 // leave no array or block behind; the sweep as a whole must reach every
 // creation path of the plug-in.
 #include "collocation_failures.h"
+#include "countdown.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
 #include "grid_messages.h"
 #include "page_messages.h"
 #include "scatter_messages.h"
@@ -21,6 +23,10 @@
 #include <vector>
 
 using namespace velmora::embedded;
+using velmora::testing::Countdown;
+using velmora::testing::countdownSweep;
+using velmora::testing::pointers;
+using velmora::testing::SweepOutcome;
 
 namespace {
 
@@ -153,25 +159,17 @@ protected:
 
 TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
     const Case& c = GetParam();
-    const Plugin plugin(pluginPath(c.plugin));
+    const Plugin& plugin = velmora::testing::plugin(c.plugin);
     std::set<Raised> met;
-    size_t failures = 0;
-    bool succeeded = false;
-    // A call makes a handful of allocations; far more means the countdown is
-    // not reaching the plug-in.
-    for (size_t k = 0; k < 64 && !succeeded; ++k) {
-        SCOPED_TRACE("allocations allowed: " + std::to_string(k));
+    const SweepOutcome sweep = countdownSweep(64, [&](const Countdown& countdown) {
+        SCOPED_TRACE("allocations allowed: " + std::to_string(countdown.successes()));
         const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
+        bool succeeded = false;
         {
             Arguments args = c.make();
             const std::vector<double> sharedBefore =
                 args.shared ? args.shared->values() : std::vector<double>{};
-            std::vector<const Value*> inputs;
-            for (const Value& v : args.values) inputs.push_back(&v);
-
-            failAllocationsAfter(k);
-            const CallResult r = plugin.call(c.nlhs, inputs);
-            clearAllocationFaults();
+            const CallResult r = countdown.call(plugin, c.nlhs, pointers(args.values));
 
             EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
             if (args.shared) {
@@ -183,7 +181,6 @@ TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
                 EXPECT_TRUE(c.creationFailures.count(raised))
                     << "unexpected failure " << r.identifier << " \"" << r.message << "\"";
                 met.insert(raised);
-                ++failures;
                 for (size_t slot = 0; slot < r.outputs.size(); ++slot)
                     EXPECT_FALSE(r.outputs[slot]) << "a failed call handed back slot " << slot + 1;
             } else {
@@ -194,9 +191,11 @@ TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
         }
         EXPECT_EQ(liveArrayCount(), arraysBefore) << "arrays left behind";
         EXPECT_EQ(liveBlockCount(), blocksBefore) << "data blocks left behind";
-    }
-    EXPECT_TRUE(succeeded) << "the call never succeeded";
-    EXPECT_EQ(failures, c.allocations) << "not every allocation of the call failed once";
+        return succeeded;
+    });
+    EXPECT_TRUE(sweep.succeeded) << "the call never succeeded";
+    EXPECT_EQ(sweep.failedAttempts, c.allocations)
+        << "not every allocation of the call failed once";
     for (const Raised& expected : c.creationFailures)
         EXPECT_TRUE(met.count(expected))
             << "never raised " << expected.first << " \"" << expected.second << "\"";

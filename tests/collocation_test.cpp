@@ -2,6 +2,7 @@
 #include "collocation_failures.h"
 #include "double_compare.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
 #include "trapezoidal_defects.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,11 @@ TEST(Messages, AreTheTextsCallersMatch) {
     }
 }
 
-const Plugin& plugin() {
-    static Plugin p(pluginPath("collocationResidual"));
-    return p;
-}
+const Plugin& plugin() { return velmora::testing::plugin("collocationResidual"); }
+
+using velmora::testing::pointers;
+using velmora::testing::sameDoubles;
+using velmora::testing::show;
 
 // A matrix written row by row, stored column-major.
 Value fromRows(const std::vector<std::vector<double>>& rows) {
@@ -257,11 +259,6 @@ struct FailureCase {
     const char* message;
 };
 
-std::vector<const Value*> pointers(const std::vector<Value>& values) {
-    std::vector<const Value*> out;
-    for (const Value& v : values) out.push_back(&v);
-    return out;
-}
 
 Value zeros(Dims dims) { return Value::doubles(dims); }
 

@@ -3,6 +3,7 @@
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "grid_messages.h"
+#include "plugin_calls.h"
 #include "nearest_node_walk.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,11 @@ const BuildInfo kBuilds[] = {
 
 void PrintTo(const BuildInfo& build, std::ostream* os) { *os << build.name; }
 
-const Plugin& plugin(const BuildInfo& build) {
-    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
-    auto& p = loaded[build.plugin];
-    if (!p) p = std::make_unique<Plugin>(pluginPath(build.plugin));
-    return *p;
-}
+const Plugin& plugin(const BuildInfo& build) { return velmora::testing::plugin(build.plugin); }
 
-std::vector<const Value*> pointers(const std::vector<Value>& values) {
-    std::vector<const Value*> out;
-    for (const Value& v : values) out.push_back(&v);
-    return out;
-}
+using velmora::testing::pointers;
+using velmora::testing::sameDoubles;
+using velmora::testing::show;
 
 // The texts callers match, stated once: every other check takes them from
 // the catalogue the plug-in raises from.

@@ -7,6 +7,7 @@
 #include "embedded_host.h"
 #include "grid_messages.h"
 #include "page_messages.h"
+#include "plugin_calls.h"
 #include "scatter_messages.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,8 @@ using namespace velmora::embedded;
 
 namespace {
 
-const Plugin& plugin(const std::string& file) {
-    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
-    auto& p = loaded[file];
-    if (!p) p = std::make_unique<Plugin>(pluginPath(file));
-    return *p;
-}
+using velmora::testing::plugin;
+using velmora::testing::pointers;
 
 enum class Hostile { cell, structure, functionHandle, object, unavailable };
 const Hostile kHostile[] = {Hostile::cell, Hostile::structure, Hostile::functionHandle,
@@ -183,9 +180,7 @@ TEST_P(HostileInputs, ValidCallsTestEachClassBeforeAskingForData) {
     const PluginCase& c = GetParam();
     for (const auto& make : c.calls) {
         const std::vector<Value> inputs = make();
-        std::vector<const Value*> pointers;
-        for (const Value& v : inputs) pointers.push_back(&v);
-        const CallResult r = plugin(c.file).call(c.nlhs, pointers);
+        const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
         ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
         std::vector<bool> tested(inputs.size() + 1, false), read(inputs.size() + 1, false);
         for (const HostCall& call : r.hostCalls) {
@@ -224,11 +219,9 @@ TEST_P(HostileInputs, AreRefusedInEveryPositionWithNothingChanged) {
             const std::vector<unsigned char> aliasBytes(
                 static_cast<const unsigned char*>(alias.data()),
                 static_cast<const unsigned char*>(alias.data()) + alias.dataBytes());
-            std::vector<const Value*> pointers;
-            for (const Value& v : inputs) pointers.push_back(&v);
             const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
 
-            const CallResult r = plugin(c.file).call(c.nlhs, pointers);
+            const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
 
             const Expected expected = c.refusal(static_cast<int>(position) + 1, kind);
             EXPECT_TRUE(r.failed);

@@ -1,7 +1,9 @@
 // pagePremultiply and pageCongruence through the embedded host: results
 // against a naive product, the exact BLAS calls, every refusal in its order,
 // allocation faults, and what a call must leave untouched.
+#include "countdown.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
 #include "page_kernels.h"
 #include "page_messages.h"
 #include "recording_blas.h"
@@ -23,15 +25,9 @@ using namespace velmora::embedded;
 using namespace velmora::testing;
 namespace pages = velmora::pages;
 
-const Plugin& premultiply() {
-    static Plugin plugin(pluginPath("pagePremultiply"));
-    return plugin;
-}
+const Plugin& premultiply() { return plugin("pagePremultiply"); }
 
-const Plugin& congruence() {
-    static Plugin plugin(pluginPath("pageCongruence"));
-    return plugin;
-}
+const Plugin& congruence() { return plugin("pageCongruence"); }
 
 enum class Product { premultiply, congruence };
 
@@ -646,22 +642,15 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
 
         const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
         size_t refusedAfterResult = 0;
-        bool succeeded = false;
-        for (size_t successes = 0; successes < 16 && !succeeded; ++successes) {
-            SCOPED_TRACE("allocations allowed: " + std::to_string(successes));
-            CallResult result;
-            {
-                AllocationFaults faults;
-                failAllocationsAfter(successes);
-                result = plugin.call(1, {&H, &J});
-            }
+        const SweepOutcome sweep = countdownSweep(16, [&](const Countdown& countdown) {
+            SCOPED_TRACE("allocations allowed: " + std::to_string(countdown.successes()));
+            const CallResult result = countdown.call(plugin, 1, {&H, &J});
             if (!result.failed) {
-                succeeded = true;
                 expectAccepted(result);
                 if (!result.outputs.empty() && result.outputs[0]) {
                     EXPECT_EQ(result.output(0).values(), unfaulted.output(0).values());
                 }
-                continue;
+                return true;
             }
             // Only the scratch fails once the result exists; the host then
             // frees the result the call did not hand back.
@@ -670,8 +659,9 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
             expectRefused(result, pages::kAllocation.message, stray == 1 ? 1 : 0);
             EXPECT_EQ(liveArrayCount(), arraysBefore);
             EXPECT_EQ(liveBlockCount(), blocksBefore);
-        }
-        EXPECT_TRUE(succeeded);
+            return false;
+        });
+        EXPECT_TRUE(sweep.succeeded);
         EXPECT_EQ(refusedAfterResult, shape.usesScratch ? 1u : 0u);
     }
 }

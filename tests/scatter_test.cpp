@@ -1,6 +1,7 @@
 // The six index-list plug-ins, loaded and called through the embedded host.
 #include "double_compare.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
 #include "scatter_messages.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,10 @@ TEST(Messages, AreTheTextsCallersMatch) {
               messageOf(catalogue::kShortList, 7));
 }
 
-const Plugin& plugin(const std::string& name) {
-    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
-    auto& p = loaded[name];
-    if (!p) p = std::make_unique<Plugin>(pluginPath(name));
-    return *p;
-}
-
-std::vector<const Value*> pointers(const std::vector<Value>& values) {
-    std::vector<const Value*> out;
-    for (const Value& v : values) out.push_back(&v);
-    return out;
-}
+using velmora::testing::plugin;
+using velmora::testing::pointers;
+using velmora::testing::sameDoubles;
+using velmora::testing::show;
 
 Value list(const std::vector<uint32_t>& positions) { return Value::uint32Row(positions); }
 
