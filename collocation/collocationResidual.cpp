@@ -15,13 +15,13 @@ void requireDoubles(const mxArray* prhs[], int input, size_t rows, size_t column
     size_t count = 0;
     if (__builtin_mul_overflow(rows, columns, &count)) count = SIZE_MAX;
     const velmora::DataFault fault = velmora::checkData(prhs[input], count, sizeof(double));
-    if (fault != velmora::DataFault::none) fail(dataFailureOf(fault, input));
+    if (fault != velmora::DataFault::none) velmora::raise(dataFailureOf(fault, input));
 }
 
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (nrhs != 3) fail(kArgumentCount);
+    if (nrhs != 3) velmora::raise(kArgumentCount);
 
     const size_t n = mxGetM(prhs[0]), N = mxGetN(prhs[0]);
     const size_t derivativeRows = mxGetM(prhs[1]), derivativeColumns = mxGetN(prhs[1]);
@@ -29,7 +29,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const size_t m = stepRows * stepColumns;
 
     const SizeFault fault = checkSizes({n, N, derivativeRows, derivativeColumns, m});
-    if (fault != SizeFault::none) fail(failureOf(fault));
+    if (fault != SizeFault::none) velmora::raise(failureOf(fault));
     // X and F are read as n x N doubles each, h as m; this also leaves N >= 1.
     requireDoubles(prhs, 0, n, N);
     requireDoubles(prhs, 1, n, N);
@@ -41,9 +41,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     // The host gives exactly max(nlhs, 1) slots: the sums exist only when asked for.
     const bool wantSums = nlhs >= 2;
     mxArray* defects = mxCreateDoubleMatrix_730(n, N - 1, mxREAL);
-    if (!defects) fail(kDefectsNotCreated);
+    if (!defects) velmora::raise(kDefectsNotCreated);
     mxArray* sums = wantSums ? mxCreateDoubleMatrix_730(n, N - 1, mxREAL) : nullptr;
-    if (wantSums && !sums) fail(kSumsNotCreated);
+    if (wantSums && !sums) velmora::raise(kSumsNotCreated);
 
     trapezoidalDefects(n, N, X, F, h, mxGetPr(defects), sums ? mxGetPr(sums) : nullptr);
 

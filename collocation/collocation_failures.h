@@ -1,23 +1,23 @@
-// Failures of collocationResidual: identifiers and messages, defined once and
-// raised through one helper.
+// The failures of collocationResidual: identifiers and messages, defined
+// once, raised through velmora::raise.
 #ifndef VELMORA_COLLOCATION_FAILURES_H
 #define VELMORA_COLLOCATION_FAILURES_H
 
 #include "array_bytes.h"
-#include "mex_host.h"
+#include "failure.h"
 #include "trapezoidal_defects.h"
 
 namespace velmora::collocation {
 
-struct Failure {
-    const char* identifier;
-    const char* message;
-};
+using velmora::Failure;
 
 inline constexpr const char* kSparsitySorting = "velmora:SparsitySorting";
 inline constexpr const char* kDiscretization = "velmora:Discretization";
 inline constexpr const char* kInternalError = "velmora:InternalError";
 
+// The argument-count refusal carries the index-list family's identifier and
+// text, not this plug-in's own: callers that tell failures apart by
+// identifier expect it so, and it is kept on purpose.
 inline constexpr Failure kArgumentCount{
     kSparsitySorting, "Internal Error. Function was called with incorrect number of arguments."};
 inline constexpr Failure kDerivativeRows{
@@ -87,10 +87,6 @@ inline const Failure& dataFailureOf(velmora::DataFault fault, int input) {
         case velmora::DataFault::unavailable: return kUnavailable[input];
         default: return kShortData[input];
     }
-}
-
-[[noreturn]] inline void fail(const Failure& failure) {
-    mexErrMsgIdAndTxt(failure.identifier, "%s", failure.message);
 }
 
 }  // namespace velmora::collocation

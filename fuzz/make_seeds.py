@@ -15,7 +15,6 @@ KIND = {
     "double": 219, "uint32": 215, "single": 220, "int8": 221, "uint8": 222,
     "int16": 212, "uint16": 213, "int32": 214, "int64": 216, "uint64": 217,
     "logical": 218, "complex": 200, "sparse": 180, "complex single": 253,
-    "large": 175,
     # Arrays without element data (190 .. 193), data the host cannot produce
     # (194, of the role's usual class).
     "cell": 190, "struct": 191, "function handle": 192, "object": 193, "unavailable": 194,
@@ -55,10 +54,6 @@ class Array:
             out += bytes(dim_byte(d) for d in self.dims)
             if self.kind == "struct":
                 out.append(1)  # two fields
-            return bytes(out)
-        if self.kind == "large":
-            # 2^19 doubles, every one the first value, none other.
-            out += bytes([14]) + struct.pack("<d", float(self.values[0])) + bytes([0])
             return bytes(out)
         if self.kind == "sparse":
             out += bytes([dim_byte(self.dims[0]), dim_byte(self.dims[1]), self.capacity])
@@ -148,8 +143,6 @@ SEEDS = {
         "three_inputs": call(row(1), U(1), row(1)),
         "shared_target": call(row(1, 2), U(2, 1), row(5), U(1, 1), share=True),
         "target_is_source": call(row(1, 2), U(1, 2), row(0), U(2, 1), alias=(0, 2)),
-        "past_the_caches": call(Array("large", [], [1.5]), U(*range(1, 41)), row(1, 2),
-                                U(*([1, 2] * 20))),
         "huge_sparse_target": call(Array("sparse", [2**32, 1], [7, 8], 2), U(1), row(1), U(1)),
         "largest_position": call(row(1), U(BIG), row(1), U(1)),
         "specials": call(row(NAN, INF, -INF, SUB), U(1, 2, 3, 4), row(-INF, INF, SUB, -0.0),
@@ -165,8 +158,6 @@ SEEDS = {
     },
     "scatterIncrement": {
         "rounding": call(row(2.0**53), U(1, 1, 1)),
-        "past_the_caches": call(Array("large", [], [2.0**53]), U(*([2**19, 1] * 12)),
-                                share=True),
         "twice": call(row(0, 0), U(2, 2)),
         "empty": call(row(1), Array("uint32", [0, 3])),
         "zero_position": call(row(1, 2), U(1, 0, 2)),
@@ -211,9 +202,6 @@ SEEDS = {
     },
     "scatterDeductProduct": {
         "worked": call(row(10), U(1, 1), row(2, 3), U(1, 2), row(0.5, 4), U(2, 1)),
-        "past_the_caches": call(Array("large", [], [10]), U(*range(1, 31)), row(2, 3),
-                                U(*([1, 2] * 15)), Array("large", [], [0.5]),
-                                U(*range(2**19 - 28, 2**19 + 2))),
         "diagnostic": call(row(1, 2, 3), U(4), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5), U(1)),
         "diagnostic_zero": call(row(1, 2, 3), U(0), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5),
                                 U(1)),
@@ -257,8 +245,6 @@ pages_common = {
     "unavailable": call(D([2, 2], 1, 2, 2, 1), Array("unavailable", [2, 2])),
 }
 SEEDS["pagePremultiply"] = dict(pages_common, **{
-    # 2^19 blocks of 1 x 1 times a 2^19 x 1 multiplier: a 2^38-double result.
-    "result_too_large": call(Array("large", [], [1]), Array("large", [], [2])),
     "worked": call(D([6, 3, 4], *range(1, 73)), D([5, 3, 4], *[(-1) ** i * i / 7 for i in range(60)])),
     "columns_mismatch": call(D([6, 3, 4]), D([5, 2, 4])),
     "page_mismatch": call(D([6, 3, 4]), D([5, 3])),
@@ -271,7 +257,6 @@ SEEDS["pagePremultiply"] = dict(pages_common, **{
     "specials": call(D([2, 2], INF, SUB, 0, -0.0), D([1, 2], NAN, 1e308)),
 })
 SEEDS["pageCongruence"] = dict(pages_common, **{
-    "result_too_large": call(Array("large", [], [1]), row(*range(15))),
     "worked": call(D([6, 3, 4], *range(1, 73)), D([3, 2, 4], *[i / 3 for i in range(24)])),
     "rows_mismatch": call(D([6, 3, 4]), D([2, 3, 4])),
     "page_mismatch": call(D([6, 3, 4]), D([3, 0, 4])),

@@ -4,9 +4,14 @@
 #ifndef VELMORA_FUZZ_ORACLES_H
 #define VELMORA_FUZZ_ORACLES_H
 
+#include "collocation_failures.h"
+#include "grid_messages.h"
+#include "page_messages.h"
 #include "reference.h"
+#include "scatter_messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <functional>
@@ -99,22 +104,18 @@ struct ScatterShape {
     ScatterOp op;
 };
 
+// The family catalogues, by the names the oracles use.
 namespace scatter {
-inline const std::string kId = "velmora:SparsitySorting";
-inline const std::string kArgs =
-    "Internal Error. Function was called with incorrect number of arguments.";
-inline const std::string kCounts =
-    "Internal Error. Left and Right Side assigment must be the same number of elements.";
-inline const std::string kBounds = "Internal Error. Assignment is out of bounds.";
-inline const std::string kCannotCreate = "Internal Error. The result array cannot be created.";
-inline const char* kShortValues =
-    "Internal Error. Input %d holds too few bytes to be read as real double values.";
-inline const char* kShortList =
-    "Internal Error. Input %d holds too few bytes to be read as uint32 positions.";
-inline const char* kNotElementData =
-    "Internal Error. Input %d is not a numeric, char or logical array.";
-inline const char* kUnavailable =
-    "Internal Error. Input %d could not be expanded into memory by the host.";
+namespace catalogue = velmora::scatter;
+inline const std::string kId = catalogue::kIdentifier;
+inline const std::string kArgs = catalogue::kWrongArgumentCount.message;
+inline const std::string kCounts = catalogue::kCountMismatch.message;
+inline const std::string kBounds = catalogue::kOutOfBounds.message;
+inline const std::string kCannotCreate = catalogue::kCannotCreate.message;
+inline const char* kShortValues = catalogue::kShortValues.message;
+inline const char* kShortList = catalogue::kShortList.message;
+inline const char* kNotElementData = catalogue::kNotElementData.message;
+inline const char* kUnavailable = catalogue::kUnavailable.message;
 }  // namespace scatter
 
 inline uint32_t bound32(const Input& in) {
@@ -261,15 +262,16 @@ inline void checkScatter(const Call& c, const ScatterShape& shape) {
 // ---- page products ----------------------------------------------------------
 
 namespace pages {
-inline const std::string kId = "velmora:InternalError";
-inline const std::string kArgs = "Invalid number of arguments";
-inline const std::string kType = "Wrong argument type";
-inline const std::string kComplexity = "Wrong argument complexity";
-inline const std::string kSparse = "Sparse storage not supported";
-inline const std::string kDimensions = "Dimensions mismatch";
-inline const std::string kPages = "Page count mismatch";
-inline const std::string kUnavailable = "Input data cannot be expanded";
-inline const std::string kAllocation = "Failed to allocate array";
+namespace catalogue = velmora::pages;
+inline const std::string kId = catalogue::kIdentifier;
+inline const std::string kArgs = catalogue::kArgumentCount.message;
+inline const std::string kType = catalogue::kType.message;
+inline const std::string kComplexity = catalogue::kComplexity.message;
+inline const std::string kSparse = catalogue::kStorage.message;
+inline const std::string kDimensions = catalogue::kDimensions.message;
+inline const std::string kPages = catalogue::kPageCount.message;
+inline const std::string kUnavailable = catalogue::kUnavailable.message;
+inline const std::string kAllocation = catalogue::kAllocation.message;
 }  // namespace pages
 
 inline size_t pageCountOf(const Input& in) {
@@ -399,36 +401,25 @@ inline void checkPages(const Call& c, bool congruence) {
 // ---- collocation residual ---------------------------------------------------
 
 namespace collocation {
-inline const std::string kSparsity = "velmora:SparsitySorting";
-inline const std::string kDiscretization = "velmora:Discretization";
-inline const std::string kInternal = "velmora:InternalError";
-inline const std::string kArgs =
-    "Internal Error. Function was called with incorrect number of arguments.";
-inline const std::string kRows =
-    "Internal Error. number of states and number of states dot does not match.";
-inline const std::string kColumns =
-    "Internal Error. Number of time steps of states and states dot does not match.";
-inline const std::string kSteps =
-    "Internal Error. Number of time steps of states and number of step sizes does not match.";
-inline const std::string kShort[3] = {
-    "Internal Error. Input 1 (states) must hold one double per element; "
-    "its data hold fewer (not a full double array).",
-    "Internal Error. Input 2 (states dot) must hold one double per element; "
-    "its data hold fewer (not a full double array).",
-    "Internal Error. Input 3 (step sizes) must hold one double per element; "
-    "its data hold fewer (not a full double array)."};
-inline const std::string kNotElementData[3] = {
-    "Internal Error. Input 1 (states) is not a numeric, char or logical array.",
-    "Internal Error. Input 2 (states dot) is not a numeric, char or logical array.",
-    "Internal Error. Input 3 (step sizes) is not a numeric, char or logical array."};
-inline const std::string kUnavailable[3] = {
-    "Internal Error. Input 1 (states) could not be expanded into memory by the host.",
-    "Internal Error. Input 2 (states dot) could not be expanded into memory by the host.",
-    "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."};
-inline const std::string kDefectsNotCreated =
-    "Internal Error. Output 1 (defects) could not be created: out of memory.";
-inline const std::string kSumsNotCreated =
-    "Internal Error. Output 2 (derivative sums) could not be created: out of memory.";
+namespace catalogue = velmora::collocation;
+inline const std::string kSparsity = catalogue::kSparsitySorting;
+inline const std::string kDiscretization = catalogue::kDiscretization;
+inline const std::string kInternal = catalogue::kInternalError;
+inline const std::string kArgs = catalogue::kArgumentCount.message;
+inline const std::string kRows = catalogue::kDerivativeRows.message;
+inline const std::string kColumns = catalogue::kDerivativeColumns.message;
+inline const std::string kSteps = catalogue::kStepCount.message;
+inline const std::string kShort[3] = {catalogue::kShortData[0].message,
+                                      catalogue::kShortData[1].message,
+                                      catalogue::kShortData[2].message};
+inline const std::string kNotElementData[3] = {catalogue::kNotElementData[0].message,
+                                               catalogue::kNotElementData[1].message,
+                                               catalogue::kNotElementData[2].message};
+inline const std::string kUnavailable[3] = {catalogue::kUnavailable[0].message,
+                                            catalogue::kUnavailable[1].message,
+                                            catalogue::kUnavailable[2].message};
+inline const std::string kDefectsNotCreated = catalogue::kDefectsNotCreated.message;
+inline const std::string kSumsNotCreated = catalogue::kSumsNotCreated.message;
 }  // namespace collocation
 
 inline void checkCollocation(const Call& c) {
@@ -488,32 +479,29 @@ struct GridBuild {
 };
 
 namespace grids {
-inline const std::string kInputs = "nearestNode needs two input arguments.";
-inline const std::string kOutputs = "Too many output arguments.";
-inline const std::string kNotDouble[2] = {"Input argument 1 must be of type double.",
-                                          "Input argument 2 must be of type double."};
-inline const std::string kNotVector[2] = {"Input 1 must be a vector.", "Input 2 must be a vector."};
-inline const std::string kTooLarge[2] = {
-    "Input 1 has more nodes than this 32-bit build can count.",
-    "Input 2 has more nodes than this 32-bit build can count."};
-inline const std::string kSparse[2] = {"Input 1 must be a full array, not sparse.",
-                                       "Input 2 must be a full array, not sparse."};
-inline const std::string kNotAscending[2] = {"Input 1 must be strictly ascending.",
-                                             "Input 2 must be strictly ascending."};
-inline const std::string kEmptyGrid1 =
-    "Input 1 must hold at least one node when input 2 is not empty.";
-inline const std::string kNotCreated[2] = {
-    "Output 1 (positions) could not be created: out of memory.",
-    "Output 2 (distances) could not be created: out of memory."};
-inline const std::string kUnavailable[2] = {
-    "Input 1 could not be expanded into memory by the host.",
-    "Input 2 could not be expanded into memory by the host."};
+namespace catalogue = velmora::grids;
+// Both inputs' messages of a per-input catalogue entry.
+inline std::array<std::string, 2> both(const velmora::Failure (&failures)[2]) {
+    return {failures[0].message, failures[1].message};
+}
+inline const std::string kInvalidInput = catalogue::kInvalidInput;
+inline const std::string kInternalError = catalogue::kInternalError;
+inline const std::string kInputs = catalogue::kInputCount.message;
+inline const std::string kOutputs = catalogue::kOutputCount.message;
+inline const std::array<std::string, 2> kNotDouble = both(catalogue::kNotDouble);
+inline const std::array<std::string, 2> kNotVector = both(catalogue::kNotVector);
+inline const std::array<std::string, 2> kTooLarge = both(catalogue::kTooLarge);
+inline const std::array<std::string, 2> kSparse = both(catalogue::kSparse);
+inline const std::array<std::string, 2> kNotAscending = both(catalogue::kNotAscending);
+inline const std::string kEmptyGrid1 = catalogue::kEmptyGrid1.message;
+inline const std::array<std::string, 2> kNotCreated = both(catalogue::kOutputNotCreated);
+inline const std::array<std::string, 2> kUnavailable = both(catalogue::kUnavailable);
 }  // namespace grids
 
 inline void checkGrids(const Call& c, const GridBuild& build) {
     using namespace grids;
     const auto& r = *c.result;
-    const std::string invalid = build.withIdentifier ? "velmora:InvalidInput" : "";
+    const std::string invalid = build.withIdentifier ? kInvalidInput : "";
     if (explainedByFaults(c, {kNotCreated[0], kNotCreated[1]})) return;
     auto refuse = [&](const std::string& message) { expectRaised(c, {invalid, message}); };
     if (c.before.size() != 2) return refuse(kInputs);
@@ -530,8 +518,7 @@ inline void checkGrids(const Call& c, const GridBuild& build) {
         if (g.sparse || !g.holds(nodes[i], sizeof(double))) return refuse(kSparse[i]);
         // Raised as the build raises out of memory.
         if (g.unavailable)
-            return expectRaised(c, {build.withIdentifier ? "velmora:InternalError" : "",
-                                    kUnavailable[i]});
+            return expectRaised(c, {build.withIdentifier ? kInternalError : "", kUnavailable[i]});
     }
     if (build.testsAscent)
         for (int i = 0; i < 2; ++i)

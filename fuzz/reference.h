@@ -5,7 +5,9 @@
 #ifndef VELMORA_FUZZ_REFERENCE_H
 #define VELMORA_FUZZ_REFERENCE_H
 
+#include "double_compare.h"
 #include "embedded_host.h"
+#include "failure.h"
 
 #include <cmath>
 #include <cstdint>
@@ -66,12 +68,6 @@ struct Input {
         std::memcpy(&d, bytes.data() + i * sizeof d, sizeof d);
         return d;
     }
-    void setValue(size_t i, double d) { std::memcpy(bytes.data() + i * sizeof d, &d, sizeof d); }
-    uint32_t position(size_t i) const {
-        uint32_t p;
-        std::memcpy(&p, bytes.data() + i * sizeof p, sizeof p);
-        return p;
-    }
 };
 
 struct Raised {
@@ -79,33 +75,14 @@ struct Raised {
     std::string message;
 };
 
-inline std::string formatted(const char* format, int value) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+// A catalogue message that names input `input`, filled in as the plug-ins
+// fill it in.
+inline std::string formatted(const char* message, int input) {
+    return messageOf(Failure{"", message}, input);
 }
 
-// Two doubles agree bit for bit, any NaN matching any NaN (the payload a NaN
-// carries through an addition depends on which operand the compiler put
-// first, which the order of operations does not fix).
-inline bool sameDouble(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-inline bool sameBytesAsDoubles(const std::vector<unsigned char>& a, const unsigned char* b,
-                               size_t bBytes) {
-    if (a.size() != bBytes) return false;
-    if (std::memcmp(a.data(), b, bBytes) == 0) return true;
-    const size_t whole = a.size() / sizeof(double) * sizeof(double);
-    for (size_t i = 0; i < whole; i += sizeof(double)) {
-        double x, y;
-        std::memcpy(&x, a.data() + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        if (!sameDouble(x, y)) return false;
-    }
-    return std::memcmp(a.data() + whole, b + whole, a.size() - whole) == 0;
-}
+using velmora::testing::sameBytesAsDoubles;
+using velmora::testing::sameDouble;
 
 }  // namespace velmora::fuzz
 

@@ -31,7 +31,7 @@ enum class PageFailure {
     allocation,
 };
 
-// Raises the failure's message with the family's identifier; never returns.
+// Raises the failure (page_messages.h); never returns.
 [[noreturn]] void raise(PageFailure failure);
 
 // Which size of input 2 must equal the block size n; the other one is free
@@ -43,7 +43,7 @@ enum class MultiplierRule { columnsMatchBlocks, rowsMatchBlocks };
 struct PageSizes {
     mwSize blockSize = 0;     // n, the columns of input 1
     mwSize blocks = 0;        // b, blocks per page
-    mwSize multiplier = 0;    // k, the free size of input 2 (r or m)
+    mwSize freeSize = 0;      // k, the size of input 2 not matched to n (r or m)
     mwSize pages = 0;         // P, the page count of input 1
 };
 

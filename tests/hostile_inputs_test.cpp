@@ -3,7 +3,12 @@
 // cannot produce: the call is refused with the plug-in's identifier and
 // message at its place in the checking order, nothing is written, and no
 // input's data is asked for before a class test showed it holds data.
+#include "collocation_failures.h"
 #include "embedded_host.h"
+#include "grid_messages.h"
+#include "page_messages.h"
+#include "plugin_calls.h"
+#include "scatter_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +25,8 @@ using namespace velmora::embedded;
 
 namespace {
 
-const Plugin& plugin(const std::string& file) {
-    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
-    auto& p = loaded[file];
-    if (!p) p = std::make_unique<Plugin>(pluginPath(file));
-    return *p;
-}
+using velmora::testing::plugin;
+using velmora::testing::pointers;
 
 enum class Hostile { cell, structure, functionHandle, object, unavailable };
 const Hostile kHostile[] = {Hostile::cell, Hostile::structure, Hostile::functionHandle,
@@ -76,32 +77,26 @@ struct PluginCase {
 
 void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
 
-std::string format(const char* pattern, int input) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, input);
-    return text;
+Expected expected(const velmora::Failure& failure, int input) {
+    return {failure.identifier, velmora::messageOf(failure, input)};
 }
 
 Expected scatterRefusal(int input, Hostile kind) {
-    return {"velmora:SparsitySorting",
-            format(kind == Hostile::unavailable
-                       ? "Internal Error. Input %d could not be expanded into memory by the host."
-                       : "Internal Error. Input %d is not a numeric, char or logical array.",
-                   input)};
+    namespace scatter = velmora::scatter;
+    return expected(kind == Hostile::unavailable ? scatter::kUnavailable : scatter::kNotElementData,
+                    input);
 }
 
-Expected pagesRefusal(int, Hostile kind) {
-    return {"velmora:InternalError",
-            kind == Hostile::unavailable ? "Input data cannot be expanded" : "Wrong argument type"};
+Expected pagesRefusal(int input, Hostile kind) {
+    namespace pages = velmora::pages;
+    return expected(kind == Hostile::unavailable ? pages::kUnavailable : pages::kType, input);
 }
 
 Expected collocationRefusal(int input, Hostile kind) {
-    static const char* roles[] = {"states", "states dot", "step sizes"};
-    const std::string what =
-        "Internal Error. Input " + std::to_string(input) + " (" + roles[input - 1] + ") ";
-    return {"velmora:Discretization",
-            what + (kind == Hostile::unavailable ? "could not be expanded into memory by the host."
-                                                 : "is not a numeric, char or logical array.")};
+    namespace collocation = velmora::collocation;
+    return expected(kind == Hostile::unavailable ? collocation::kUnavailable[input - 1]
+                                                 : collocation::kNotElementData[input - 1],
+                    input);
 }
 
 std::vector<PluginCase> cases() {
@@ -167,12 +162,11 @@ std::vector<PluginCase> cases() {
              {[] { return Values{Value::row({0, 1, 2}), Value::scalar(1.5)}; },
               [] { return Values{Value::scalar(1), Value::row({0.5, 2})}; }},
              [withIdentifier](int input, Hostile kind) -> Expected {
-                 if (kind == Hostile::unavailable)
-                     return {withIdentifier ? "velmora:InternalError" : "",
-                             format("Input %d could not be expanded into memory by the host.",
-                                    input)};
-                 return {withIdentifier ? "velmora:InvalidInput" : "",
-                         format("Input argument %d must be of type double.", input)};
+                 namespace grids = velmora::grids;
+                 const velmora::Failure& failure = kind == Hostile::unavailable
+                                                       ? grids::kUnavailable[input - 1]
+                                                       : grids::kNotDouble[input - 1];
+                 return {withIdentifier ? failure.identifier : "", failure.message};
              }});
     }
     return all;
@@ -186,9 +180,7 @@ TEST_P(HostileInputs, ValidCallsTestEachClassBeforeAskingForData) {
     const PluginCase& c = GetParam();
     for (const auto& make : c.calls) {
         const std::vector<Value> inputs = make();
-        std::vector<const Value*> pointers;
-        for (const Value& v : inputs) pointers.push_back(&v);
-        const CallResult r = plugin(c.file).call(c.nlhs, pointers);
+        const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
         ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
         std::vector<bool> tested(inputs.size() + 1, false), read(inputs.size() + 1, false);
         for (const HostCall& call : r.hostCalls) {
@@ -227,11 +219,9 @@ TEST_P(HostileInputs, AreRefusedInEveryPositionWithNothingChanged) {
             const std::vector<unsigned char> aliasBytes(
                 static_cast<const unsigned char*>(alias.data()),
                 static_cast<const unsigned char*>(alias.data()) + alias.dataBytes());
-            std::vector<const Value*> pointers;
-            for (const Value& v : inputs) pointers.push_back(&v);
             const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
 
-            const CallResult r = plugin(c.file).call(c.nlhs, pointers);
+            const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
 
             const Expected expected = c.refusal(static_cast<int>(position) + 1, kind);
             EXPECT_TRUE(r.failed);
@@ -267,7 +257,7 @@ TEST(HostileInputs, ACellTargetIsNeverWrittenThroughItsTable) {
     const Value list = Value::uint32Row({1, 2});
     const CallResult r = plugin("scatterIncrement").call(1, {&target, &list});
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(r.message, "Internal Error. Input 1 is not a numeric, char or logical array.");
+    EXPECT_EQ(r.message, velmora::messageOf(velmora::scatter::kNotElementData, 1));
     EXPECT_FALSE(r.inputChanged[0]);
     const auto* table = static_cast<mxArray* const*>(target.data());
     EXPECT_EQ(Value(mxCreateSharedDataCopy(table[1])).values(), (std::vector<double>{8}));

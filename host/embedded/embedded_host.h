@@ -87,18 +87,10 @@ private:
 // library exports it: the trailing lengths of the option strings are passed
 // (always 1), which compiled Fortran may rely on.
 struct BlasTable {
-    void (*dsymm)(const char*, const char*, const blasInt*, const blasInt*, const double*,
-                  const double*, const blasInt*, const double*, const blasInt*,
-                  const double*, double*, const blasInt*, size_t, size_t) = nullptr;
-    void (*dgemm)(const char*, const char*, const blasInt*, const blasInt*, const blasInt*,
-                  const double*, const double*, const blasInt*, const double*,
-                  const blasInt*, const double*, double*, const blasInt*, size_t,
-                  size_t) = nullptr;
-    void (*dger)(const blasInt*, const blasInt*, const double*, const double*,
-                 const blasInt*, const double*, const blasInt*, double*,
-                 const blasInt*) = nullptr;
-    void (*daxpy)(const blasInt*, const double*, const double*, const blasInt*, double*,
-                  const blasInt*) = nullptr;
+    void (*dsymm)(VELMORA_DSYMM_PARAMETERS(blasInt), VELMORA_DSYMM_LENGTHS) = nullptr;
+    void (*dgemm)(VELMORA_DGEMM_PARAMETERS(blasInt), VELMORA_DGEMM_LENGTHS) = nullptr;
+    void (*dger)(VELMORA_DGER_PARAMETERS(blasInt)) = nullptr;
+    void (*daxpy)(VELMORA_DAXPY_PARAMETERS(blasInt)) = nullptr;
     std::string name;
 };
 
