@@ -44,22 +44,15 @@ const blasInt step = 1;
 
 // The host's plain names, in the shape of a library table.
 struct PlainNames {
-    void dsymm(const char* s, const char* u, const blasInt* m, const blasInt* n,
-               const double* alpha, const double* a, const blasInt* lda, const double* b,
-               const blasInt* ldb, const double* beta, double* c, const blasInt* ldc, size_t,
-               size_t) const {
-        ::dsymm(s, u, m, n, alpha, a, lda, b, ldb, beta, c, ldc);
+    void dsymm(VELMORA_DSYMM_PARAMETERS(blasInt), VELMORA_DSYMM_LENGTHS) const {
+        (void)sideLength, (void)uploLength;
+        ::dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc);
     }
-    void dgemm(const char* ta, const char* tb, const blasInt* m, const blasInt* n,
-               const blasInt* k, const double* alpha, const double* a, const blasInt* lda,
-               const double* b, const blasInt* ldb, const double* beta, double* c,
-               const blasInt* ldc, size_t, size_t) const {
-        ::dgemm(ta, tb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
+    void dgemm(VELMORA_DGEMM_PARAMETERS(blasInt), VELMORA_DGEMM_LENGTHS) const {
+        (void)transaLength, (void)transbLength;
+        ::dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
     }
-    void daxpy(const blasInt* n, const double* da, const double* dx, const blasInt* incx,
-               double* dy, const blasInt* incy) const {
-        ::daxpy(n, da, dx, incx, dy, incy);
-    }
+    void daxpy(VELMORA_DAXPY_PARAMETERS(blasInt)) const { ::daxpy(n, da, dx, incx, dy, incy); }
 };
 
 // The calls pagePremultiply makes, on raw arrays.

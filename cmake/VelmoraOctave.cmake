@@ -61,23 +61,27 @@ set(VELMORA_OCTAVE_PLUGINS "" CACHE INTERNAL "Every Octave plug-in target")
 message(STATUS "velmora: Octave found (${VELMORA_OCTAVE_EXECUTABLE}); "
                "plug-ins also built into ${VELMORA_OCTAVE_PLUGIN_DIR}")
 
-# The binding, compiled once against Octave's mex.h and linked into every
-# Octave plug-in; with the libraries an Octave MEX file needs: Octave's
-# interpreter (the mx/mex functions) and the BLAS Octave itself runs on
-# (libblas.so.3, 32-bit integers).
+# What any MEX file for this Octave compiles and links with: Octave's headers
+# and its interpreter (the mx/mex functions).
+add_library(velmora_octave_mex INTERFACE)
+target_include_directories(velmora_octave_mex SYSTEM INTERFACE ${octave_include_dirs})
+target_link_directories(velmora_octave_mex INTERFACE ${octave_library_dir})
+target_link_libraries(velmora_octave_mex INTERFACE ${octave_libraries})
+
+# The binding, compiled once against Octave's headers and linked into every
+# Octave plug-in; with the BLAS Octave itself runs on (libblas.so.3, 32-bit
+# integers).
 list(TRANSFORM VELMORA_OCTAVE_BINDING_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/
      OUTPUT_VARIABLE binding_sources)
 add_library(velmora_octave_binding OBJECT ${binding_sources})
 target_compile_features(velmora_octave_binding PRIVATE cxx_std_17)
 target_compile_options(velmora_octave_binding PRIVATE ${VELMORA_OCTAVE_BINDING_OPTIONS})
-target_include_directories(velmora_octave_binding SYSTEM PRIVATE ${octave_include_dirs})
 set_target_properties(velmora_octave_binding PROPERTIES
   POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-target_link_directories(velmora_octave_binding INTERFACE ${octave_library_dir})
-target_link_libraries(velmora_octave_binding INTERFACE ${octave_libraries} ${octave_blas_libraries}
-                      ${CMAKE_DL_LIBS})
+target_link_libraries(velmora_octave_binding PUBLIC velmora_octave_mex
+                      INTERFACE ${octave_blas_libraries} ${CMAKE_DL_LIBS})
 
 # velmora_add_octave_plugin(<name> TARGET <target> SUBDIR <dir>
 #                           SOURCES <src>... DEFINITIONS <def>...)

@@ -116,7 +116,16 @@ function(velmora_add_plugin name)
   velmora_plugin_module(${target} NAME ${name} DIR ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR}
                         SUFFIX .so LINK velmora_embedded
                         SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
-  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}")
+  # The registry: VELMORA_PLUGINS lists every plug-in target, and each
+  # target says which plug-in it is and where it lies below the plug-in
+  # directory. Whatever must know every plug-in (the export and contraction
+  # checks, the fuzzers and their coverage report) reads it from here.
+  set(file ${name})
+  if(ARG_SUBDIR)
+    set(file ${ARG_SUBDIR}/${name})
+  endif()
+  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}"
+                        VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FILE ${file})
   set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
 
   # name, folder, whether it reports its interface version, definitions,

@@ -9,40 +9,41 @@ using namespace velmora::collocation;
 
 namespace {
 
-// True when the array's data hold rows x columns doubles; false also when that
-// count does not fit the size type.
-bool holdsDoubles(const mxArray* array, size_t rows, size_t columns) {
+// The data test of input `input` (0-based), read as rows x columns doubles: a
+// count that does not fit the size type is more than any data holds.
+void requireDoubles(const mxArray* prhs[], int input, size_t rows, size_t columns) {
     size_t count = 0;
-    return !__builtin_mul_overflow(rows, columns, &count) &&
-           velmora::holds(array, count, sizeof(double));
+    if (__builtin_mul_overflow(rows, columns, &count)) count = SIZE_MAX;
+    const velmora::DataFault fault = velmora::checkData(prhs[input], count, sizeof(double));
+    if (fault != velmora::DataFault::none) velmora::raise(dataFailureOf(fault, input));
 }
 
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (nrhs != 3) fail(kArgumentCount);
+    if (nrhs != 3) velmora::raise(kArgumentCount);
 
-    const double* X = mxGetPr(prhs[0]);
     const size_t n = mxGetM(prhs[0]), N = mxGetN(prhs[0]);
-    const double* F = mxGetPr(prhs[1]);
     const size_t derivativeRows = mxGetM(prhs[1]), derivativeColumns = mxGetN(prhs[1]);
-    const double* h = mxGetPr(prhs[2]);
     const size_t stepRows = mxGetM(prhs[2]), stepColumns = mxGetN(prhs[2]);
     const size_t m = stepRows * stepColumns;
 
     const SizeFault fault = checkSizes({n, N, derivativeRows, derivativeColumns, m});
-    if (fault != SizeFault::none) fail(failureOf(fault));
+    if (fault != SizeFault::none) velmora::raise(failureOf(fault));
     // X and F are read as n x N doubles each, h as m; this also leaves N >= 1.
-    if (!holdsDoubles(prhs[0], n, N)) fail(kShortData[0]);
-    if (!holdsDoubles(prhs[1], n, N)) fail(kShortData[1]);
-    if (!holdsDoubles(prhs[2], stepRows, stepColumns)) fail(kShortData[2]);
+    requireDoubles(prhs, 0, n, N);
+    requireDoubles(prhs, 1, n, N);
+    requireDoubles(prhs, 2, stepRows, stepColumns);
+    const double* X = mxGetPr(prhs[0]);
+    const double* F = mxGetPr(prhs[1]);
+    const double* h = mxGetPr(prhs[2]);
 
     // The host gives exactly max(nlhs, 1) slots: the sums exist only when asked for.
     const bool wantSums = nlhs >= 2;
     mxArray* defects = mxCreateDoubleMatrix_730(n, N - 1, mxREAL);
-    if (!defects) fail(kDefectsNotCreated);
+    if (!defects) velmora::raise(kDefectsNotCreated);
     mxArray* sums = wantSums ? mxCreateDoubleMatrix_730(n, N - 1, mxREAL) : nullptr;
-    if (wantSums && !sums) fail(kSumsNotCreated);
+    if (wantSums && !sums) velmora::raise(kSumsNotCreated);
 
     trapezoidalDefects(n, N, X, F, h, mxGetPr(defects), sums ? mxGetPr(sums) : nullptr);
 

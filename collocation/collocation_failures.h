@@ -1,22 +1,23 @@
-// Failures of collocationResidual: identifiers and messages, defined once and
-// raised through one helper.
+// The failures of collocationResidual: identifiers and messages, defined
+// once, raised through velmora::raise.
 #ifndef VELMORA_COLLOCATION_FAILURES_H
 #define VELMORA_COLLOCATION_FAILURES_H
 
-#include "mex_host.h"
+#include "array_bytes.h"
+#include "failure.h"
 #include "trapezoidal_defects.h"
 
 namespace velmora::collocation {
 
-struct Failure {
-    const char* identifier;
-    const char* message;
-};
+using velmora::Failure;
 
 inline constexpr const char* kSparsitySorting = "velmora:SparsitySorting";
 inline constexpr const char* kDiscretization = "velmora:Discretization";
 inline constexpr const char* kInternalError = "velmora:InternalError";
 
+// The argument-count refusal carries the index-list family's identifier and
+// text, not this plug-in's own: callers that tell failures apart by
+// identifier expect it so, and it is kept on purpose.
 inline constexpr Failure kArgumentCount{
     kSparsitySorting, "Internal Error. Function was called with incorrect number of arguments."};
 inline constexpr Failure kDerivativeRows{
@@ -43,6 +44,27 @@ inline constexpr Failure kShortData[3] = {
      "its data hold fewer (not a full double array)."},
 };
 
+// An input whose storage is not element data (cell, struct, function handle,
+// object). 8-byte integer classes are element data and pass the size test:
+// their bits are read as doubles.
+inline constexpr Failure kNotElementData[3] = {
+    {kDiscretization, "Internal Error. Input 1 (states) is not a numeric, char or logical array."},
+    {kDiscretization,
+     "Internal Error. Input 2 (states dot) is not a numeric, char or logical array."},
+    {kDiscretization,
+     "Internal Error. Input 3 (step sizes) is not a numeric, char or logical array."},
+};
+
+// A non-empty input whose data the host could not produce.
+inline constexpr Failure kUnavailable[3] = {
+    {kDiscretization,
+     "Internal Error. Input 1 (states) could not be expanded into memory by the host."},
+    {kDiscretization,
+     "Internal Error. Input 2 (states dot) could not be expanded into memory by the host."},
+    {kDiscretization,
+     "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."},
+};
+
 // The host could not make an output array.
 inline constexpr Failure kDefectsNotCreated{
     kInternalError, "Internal Error. Output 1 (defects) could not be created: out of memory."};
@@ -58,8 +80,13 @@ inline const Failure& failureOf(SizeFault fault) {
     }
 }
 
-[[noreturn]] inline void fail(const Failure& failure) {
-    mexErrMsgIdAndTxt(failure.identifier, "%s", failure.message);
+// The failure of a data test of input `input` (0-based); `fault` is not none.
+inline const Failure& dataFailureOf(velmora::DataFault fault, int input) {
+    switch (fault) {
+        case velmora::DataFault::notElementData: return kNotElementData[input];
+        case velmora::DataFault::unavailable: return kUnavailable[input];
+        default: return kShortData[input];
+    }
 }
 
 }  // namespace velmora::collocation

@@ -100,18 +100,17 @@ inline uint32_t pickPosition(Bytes& in) {
     }
 }
 
+// Arrays that hold no element data, and numeric ones whose data the host
+// cannot produce.
+enum class Hostile { none, cell, structure, functionHandle, object, unavailable };
+
 // A class, its complexity and whether it is sparse.
 struct Kind {
     mxClassID classId = mxDOUBLE_CLASS;
     bool complex = false;
     bool sparse = false;
-    bool large = false;  // a kLargeElements column of doubles
+    Hostile hostile = Hostile::none;
 };
-
-// A value array past the caches (4 MiB), where the index-list kernels change
-// how they walk their pairs; made rarely, it is slow to copy and compare.
-constexpr mwSize kLargeElements = mwSize{1} << 19;
-constexpr uint8_t kLargeKind = 175;
 
 inline Kind pickKind(Bytes& in, Role role) {
     static const mxClassID others[] = {mxSINGLE_CLASS, mxINT8_CLASS,  mxUINT8_CLASS,
@@ -120,9 +119,14 @@ inline Kind pickKind(Bytes& in, Role role) {
                                        mxLOGICAL_CLASS, mxDOUBLE_CLASS};
     const uint8_t s = in.byte();
     const mxClassID usual = role == Role::list ? mxUINT32_CLASS : mxDOUBLE_CLASS;
-    if (s == kLargeKind && role == Role::values) return {mxDOUBLE_CLASS, false, false, true};
     if (s < 176) return {usual, false, false};
-    if (s < 196) return {mxDOUBLE_CLASS, false, true};
+    if (s < 190) return {mxDOUBLE_CLASS, false, true};
+    if (s < 196) {
+        static const Hostile hostile[] = {Hostile::cell,   Hostile::structure,
+                                          Hostile::functionHandle, Hostile::object,
+                                          Hostile::unavailable, Hostile::unavailable};
+        return {usual, false, false, hostile[s - 190]};
+    }
     if (s < 212) return {mxDOUBLE_CLASS, true, false};
     const mxClassID c = others[s % (sizeof others / sizeof others[0])];
     const bool complex = c != mxLOGICAL_CLASS && (s & 1) && s > 240;
@@ -193,23 +197,32 @@ inline void fill(Bytes& in, Value& v, Role role) {
     in.read(data, bytes);
 }
 
+// A hostile array of the picked dimensions. Data the host cannot produce may
+// have any dimensions whose element count fits, even huge ones (nothing is
+// allocated); a cell's or struct's are folded as data arrays are.
+inline Value makeHostile(Bytes& in, const Kind& kind) {
+    if (kind.hostile == Hostile::functionHandle) return Value::functionHandle();
+    if (kind.hostile == Hostile::object) return Value::object();
+    Dims dims(in.pick(5));
+    for (mwSize& d : dims) d = pickDimension(in);
+    const bool unavailable = kind.hostile == Hostile::unavailable;
+    const size_t width = unavailable ? classWidth(kind.classId) : sizeof(void*);
+    const size_t bytes = boundedBytes(dims, width);
+    if (unavailable && (dims.empty() || bytes == 0)) dims.assign({1, 1});
+    if (bytes == SIZE_MAX || (!unavailable && bytes > kMaxInputBytes / 8))
+        for (mwSize& d : dims) d = d % 6 + (unavailable ? 1 : 0);
+    if (unavailable) return Value::unavailable(kind.classId, dims);
+    if (kind.hostile == Hostile::cell) return Value::cell(dims);
+    return Value::structure(dims, 1 + in.pick(3));
+}
+
 // One input array, never null: shapes the host cannot make, or larger than
 // kMaxInputBytes, are folded into small ones.
 inline Value makeInput(Bytes& in, Role role) {
     const Kind kind = pickKind(in, role);
+    if (kind.hostile != Hostile::none) return makeHostile(in, kind);
     Value v;
-    if (kind.large) {
-        // One value throughout and a few others at chosen places: cheap to
-        // make, as the fuzzer makes many.
-        v = Value::numeric(mxDOUBLE_CLASS, {kLargeElements, 1});
-        double* x = v.pr();
-        std::fill(x, x + kLargeElements, pickDouble(in));
-        for (unsigned others = in.pick(9); others > 0; --others) {
-            const size_t at = in.u32() % kLargeElements;
-            x[at] = pickDouble(in);
-        }
-        return v;
-    } else if (kind.sparse) {
+    if (kind.sparse) {
         const mwSize rows = pickDimension(in), columns = pickDimension(in);
         const mwSize capacity = in.pick(17);
         v = Value::sparse(rows, columns, capacity);

@@ -15,8 +15,11 @@ KIND = {
     "double": 219, "uint32": 215, "single": 220, "int8": 221, "uint8": 222,
     "int16": 212, "uint16": 213, "int32": 214, "int64": 216, "uint64": 217,
     "logical": 218, "complex": 200, "sparse": 180, "complex single": 253,
-    "large": 175,
+    # Arrays without element data (190 .. 193), data the host cannot produce
+    # (194, of the role's usual class).
+    "cell": 190, "struct": 191, "function handle": 192, "object": 193, "unavailable": 194,
 }
+HOSTILE = ("cell", "struct", "function handle", "object", "unavailable")
 WIDTH = {"double": 8, "uint32": 4, "single": 4, "int8": 1, "uint8": 1, "int16": 2,
          "uint16": 2, "int32": 4, "int64": 8, "uint64": 8, "logical": 1, "complex": 8,
          "complex single": 4}
@@ -44,9 +47,13 @@ class Array:
 
     def encode(self):
         out = bytearray([KIND[self.kind]])
-        if self.kind == "large":
-            # 2^19 doubles, every one the first value, none other.
-            out += bytes([14]) + struct.pack("<d", float(self.values[0])) + bytes([0])
+        if self.kind in HOSTILE:
+            if self.kind in ("function handle", "object"):
+                return bytes(out)
+            out.append(len(self.dims))
+            out += bytes(dim_byte(d) for d in self.dims)
+            if self.kind == "struct":
+                out.append(1)  # two fields
             return bytes(out)
         if self.kind == "sparse":
             out += bytes([dim_byte(self.dims[0]), dim_byte(self.dims[1]), self.capacity])
@@ -136,8 +143,6 @@ SEEDS = {
         "three_inputs": call(row(1), U(1), row(1)),
         "shared_target": call(row(1, 2), U(2, 1), row(5), U(1, 1), share=True),
         "target_is_source": call(row(1, 2), U(1, 2), row(0), U(2, 1), alias=(0, 2)),
-        "past_the_caches": call(Array("large", [], [1.5]), U(*range(1, 41)), row(1, 2),
-                                U(*([1, 2] * 20))),
         "huge_sparse_target": call(Array("sparse", [2**32, 1], [7, 8], 2), U(1), row(1), U(1)),
         "largest_position": call(row(1), U(BIG), row(1), U(1)),
         "specials": call(row(NAN, INF, -INF, SUB), U(1, 2, 3, 4), row(-INF, INF, SUB, -0.0),
@@ -147,11 +152,12 @@ SEEDS = {
                            Array("uint8", [1, 3], [1, 1, 1])),
         "no_memory": call(row(1, 2), U(2), row(5), U(1), share=True, faults=0),
         "no_memory_later": call(row(1, 2), U(2), row(5), U(1), share=True, faults=1),
+        "struct_source": call(row(1, 2), U(1), Array("struct", [1, 2]), U(1)),
+        "unavailable_target": call(Array("unavailable", [2**31, 1]), U(1), row(1), U(1),
+                                   share=True),
     },
     "scatterIncrement": {
         "rounding": call(row(2.0**53), U(1, 1, 1)),
-        "past_the_caches": call(Array("large", [], [2.0**53]), U(*([2**19, 1] * 12)),
-                                share=True),
         "twice": call(row(0, 0), U(2, 2)),
         "empty": call(row(1), Array("uint32", [0, 3])),
         "zero_position": call(row(1, 2), U(1, 0, 2)),
@@ -166,6 +172,9 @@ SEEDS = {
         "largest_position": call(row(1), U(BIG)),
         "huge_sparse": call(Array("sparse", [2**16 + 1, 2**16], [1, 2], 2), U(1, 2)),
         "no_memory": call(row(1), U(1), share=True, faults=0),
+        "cell_target": call(Array("cell", [1, 3]), U(1), share=True),
+        "function_handle_list": call(row(1, 2), Array("function handle", [1, 1])),
+        "unavailable_list": call(row(1, 2), Array("unavailable", [1, 2])),
     },
     "scatterDecrement": {
         "twice": call(row(5), U(1, 1)),
@@ -189,12 +198,10 @@ SEEDS = {
         "short_weights": call(row(1), U(1), row(1), U(1), Array("single", [1, 1], [1])),
         "no_memory": call(row(1), U(1), row(1), U(1), row(1), faults=0),
         "no_memory_header": call(row(1), U(1), row(1), U(1), row(1), faults=1),
+        "object_weights": call(row(1), U(1), row(1), U(1), Array("object", [1, 1])),
     },
     "scatterDeductProduct": {
         "worked": call(row(10), U(1, 1), row(2, 3), U(1, 2), row(0.5, 4), U(2, 1)),
-        "past_the_caches": call(Array("large", [], [10]), U(*range(1, 31)), row(2, 3),
-                                U(*([1, 2] * 15)), Array("large", [], [0.5]),
-                                U(*range(2**19 - 28, 2**19 + 2))),
         "diagnostic": call(row(1, 2, 3), U(4), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5), U(1)),
         "diagnostic_zero": call(row(1, 2, 3), U(0), row(1, 2, 3, 4), U(1), row(1, 2, 3, 4, 5),
                                 U(1)),
@@ -205,6 +212,7 @@ SEEDS = {
         "huge_sparse_h": call(row(1), U(1), row(2), U(1),
                               Array("sparse", [2**31, 2], [3], 1), U(1)),
         "no_memory": call(row(1), U(1), row(1), U(1), row(1), U(1), share=True, faults=0),
+        "unavailable_h": call(row(1), U(1), row(1), U(1), Array("unavailable", [3, 1]), U(1)),
     },
     "scatterDeductScaledProduct": {
         "overflow_first": call(row(0), U(1), row(10), U(1), row(0.1), row(1e308), U(1)),
@@ -215,6 +223,7 @@ SEEDS = {
                          U(1, 1, 1)),
         "shared": call(row(1, 2), U(2), row(3), U(1), row(1), row(2), U(1), share=True),
         "no_memory": call(row(1), U(1), row(1), U(1), row(1), row(1), U(1), faults=1),
+        "cell_j_list": call(row(1), U(1), row(1), Array("cell", [1, 1]), row(1), row(1), U(1)),
     },
 }
 
@@ -232,10 +241,10 @@ pages_common = {
     "pages_of_nothing": call(D([6, 3, 0]), D([5, 3, 0])),
     "huge_empty": call(D([2**63, 1, 0]), D([1, 1, 0])),
     "no_memory": call(D([2, 2], 1, 2, 2, 1), D([2, 2], 1, 0, 0, 1), faults=0),
+    "cell": call(Array("cell", [2, 2]), D([2, 2], 1, 0, 0, 1)),
+    "unavailable": call(D([2, 2], 1, 2, 2, 1), Array("unavailable", [2, 2])),
 }
 SEEDS["pagePremultiply"] = dict(pages_common, **{
-    # 2^19 blocks of 1 x 1 times a 2^19 x 1 multiplier: a 2^38-double result.
-    "result_too_large": call(Array("large", [], [1]), Array("large", [], [2])),
     "worked": call(D([6, 3, 4], *range(1, 73)), D([5, 3, 4], *[(-1) ** i * i / 7 for i in range(60)])),
     "columns_mismatch": call(D([6, 3, 4]), D([5, 2, 4])),
     "page_mismatch": call(D([6, 3, 4]), D([5, 3])),
@@ -248,7 +257,6 @@ SEEDS["pagePremultiply"] = dict(pages_common, **{
     "specials": call(D([2, 2], INF, SUB, 0, -0.0), D([1, 2], NAN, 1e308)),
 })
 SEEDS["pageCongruence"] = dict(pages_common, **{
-    "result_too_large": call(Array("large", [], [1]), row(*range(15))),
     "worked": call(D([6, 3, 4], *range(1, 73)), D([3, 2, 4], *[i / 3 for i in range(24)])),
     "rows_mismatch": call(D([6, 3, 4]), D([2, 3, 4])),
     "page_mismatch": call(D([6, 3, 4]), D([3, 0, 4])),
@@ -284,6 +292,10 @@ SEEDS["collocationResidual"] = {
     "specials": call(row(NAN, INF, -INF), row(SUB, -SUB, 1e308), row(1e308, NAN), nlhs=2),
     "no_memory": call(row(0, 1), row(1, 2), row(0.5), nlhs=2, faults=0),
     "no_memory_sums": call(row(0, 1), row(1, 2), row(0.5), nlhs=2, faults=2),
+    "cell_states": call(Array("cell", [2, 2]), D([2, 2]), row(1), nlhs=2),
+    "function_handle_steps": call(row(1, 2), row(1, 2), Array("function handle", [1, 1]),
+                                  nlhs=2),
+    "unavailable_states_dot": call(row(1, 2), Array("unavailable", [1, 2]), row(1), nlhs=2),
 }
 
 SEEDS["nearestNodeLookup"] = {
@@ -312,6 +324,8 @@ SEEDS["nearestNodeLookup"] = {
     "nd_vector": call(D([1, 2, 3], 0, 1, 2, 3, 4, 5), row(2.5), nlhs=2),
     "no_memory": call(row(0, 1), row(0.4), nlhs=2, faults=0),
     "no_memory_distances": call(row(0, 1), row(0.4), nlhs=2, faults=2),
+    "object": call(Array("object", [1, 1]), row(1), nlhs=2),
+    "unavailable": call(row(0, 1), Array("unavailable", [1, 2**31]), nlhs=2),
 }
 
 

@@ -4,9 +4,14 @@
 #ifndef VELMORA_FUZZ_ORACLES_H
 #define VELMORA_FUZZ_ORACLES_H
 
+#include "collocation_failures.h"
+#include "grid_messages.h"
+#include "page_messages.h"
 #include "reference.h"
+#include "scatter_messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <functional>
@@ -68,6 +73,17 @@ inline bool explainedByFaults(const Call& c, const std::set<std::string>& creati
     return creationMessages.count(r.message) != 0;
 }
 
+// The data tests of one input in the plug-ins' order: its class, its size,
+// then whether the host can produce its data.
+enum class DataTest { passes, notElementData, tooFewBytes, unavailable };
+
+inline DataTest dataTest(const Input& in, uint64_t count, size_t width) {
+    if (!in.elementData) return DataTest::notElementData;
+    if (!in.holds(count, width)) return DataTest::tooFewBytes;
+    if (in.unavailable) return DataTest::unavailable;
+    return DataTest::passes;
+}
+
 inline void expectUnchanged(const Call& c, size_t input) {
     const Input& before = c.before[input];
     const Value& now = *c.inputs[input];
@@ -88,18 +104,18 @@ struct ScatterShape {
     ScatterOp op;
 };
 
+// The family catalogues, by the names the oracles use.
 namespace scatter {
-inline const std::string kId = "velmora:SparsitySorting";
-inline const std::string kArgs =
-    "Internal Error. Function was called with incorrect number of arguments.";
-inline const std::string kCounts =
-    "Internal Error. Left and Right Side assigment must be the same number of elements.";
-inline const std::string kBounds = "Internal Error. Assignment is out of bounds.";
-inline const std::string kCannotCreate = "Internal Error. The result array cannot be created.";
-inline const char* kShortValues =
-    "Internal Error. Input %d holds too few bytes to be read as real double values.";
-inline const char* kShortList =
-    "Internal Error. Input %d holds too few bytes to be read as uint32 positions.";
+namespace catalogue = velmora::scatter;
+inline const std::string kId = catalogue::kIdentifier;
+inline const std::string kArgs = catalogue::kWrongArgumentCount.message;
+inline const std::string kCounts = catalogue::kCountMismatch.message;
+inline const std::string kBounds = catalogue::kOutOfBounds.message;
+inline const std::string kCannotCreate = catalogue::kCannotCreate.message;
+inline const char* kShortValues = catalogue::kShortValues.message;
+inline const char* kShortList = catalogue::kShortList.message;
+inline const char* kNotElementData = catalogue::kNotElementData.message;
+inline const char* kUnavailable = catalogue::kUnavailable.message;
 }  // namespace scatter
 
 inline uint32_t bound32(const Input& in) {
@@ -119,24 +135,30 @@ inline void checkScatter(const Call& c, const ScatterShape& shape) {
     for (int input : shape.counted)
         if (count64(c.before[input - 1]) != n) return expectRaised(c, {kId, kCounts});
 
-    // Inputs whose data hold fewer bytes than they are read as: the call must
-    // refuse one of them by name.
-    std::set<std::string> refusals;
-    for (const auto& l : shape.lookups) {
-        const Input& values = c.before[l[0] - 1];
-        const Input& list = c.before[l[1] - 1];
-        if (!values.holds(bound32(values), sizeof(double)))
-            refusals.insert(formatted(kShortValues, l[0]));
-        if (!list.holds(count64(list), sizeof(uint32_t)))
-            refusals.insert(formatted(kShortList, l[1]));
-    }
-    if (shape.weights && !c.before[shape.weights - 1].holds(n, sizeof(double)))
-        refusals.insert(formatted(kShortValues, shape.weights));
-    if (!refusals.empty()) {
-        if (!r.failed || r.identifier != kId || !refusals.count(r.message))
-            fault("an input too short to read was not refused by name (raised \"%s\")",
-                  r.message.c_str());
-        return;
+    // The data tests, input by input: the value arrays in lookup order, then
+    // the lists, then the weights.
+    struct Read {
+        int input;
+        uint64_t count;
+        size_t width;
+        const char* shortMessage;
+    };
+    std::vector<Read> reads;
+    for (const auto& l : shape.lookups)
+        reads.push_back({l[0], bound32(c.before[l[0] - 1]), sizeof(double), kShortValues});
+    for (const auto& l : shape.lookups)
+        reads.push_back({l[1], count64(c.before[l[1] - 1]), sizeof(uint32_t), kShortList});
+    if (shape.weights) reads.push_back({shape.weights, n, sizeof(double), kShortValues});
+    for (const Read& read : reads) {
+        switch (dataTest(c.before[read.input - 1], read.count, read.width)) {
+            case DataTest::notElementData:
+                return expectRaised(c, {kId, formatted(kNotElementData, read.input)});
+            case DataTest::tooFewBytes:
+                return expectRaised(c, {kId, formatted(read.shortMessage, read.input)});
+            case DataTest::unavailable:
+                return expectRaised(c, {kId, formatted(kUnavailable, read.input)});
+            case DataTest::passes: break;
+        }
     }
 
     // The updates, each input's data read at the moment its pair needs it; an
@@ -240,14 +262,16 @@ inline void checkScatter(const Call& c, const ScatterShape& shape) {
 // ---- page products ----------------------------------------------------------
 
 namespace pages {
-inline const std::string kId = "velmora:InternalError";
-inline const std::string kArgs = "Invalid number of arguments";
-inline const std::string kType = "Wrong argument type";
-inline const std::string kComplexity = "Wrong argument complexity";
-inline const std::string kSparse = "Sparse storage not supported";
-inline const std::string kDimensions = "Dimensions mismatch";
-inline const std::string kPages = "Page count mismatch";
-inline const std::string kAllocation = "Failed to allocate array";
+namespace catalogue = velmora::pages;
+inline const std::string kId = catalogue::kIdentifier;
+inline const std::string kArgs = catalogue::kArgumentCount.message;
+inline const std::string kType = catalogue::kType.message;
+inline const std::string kComplexity = catalogue::kComplexity.message;
+inline const std::string kSparse = catalogue::kStorage.message;
+inline const std::string kDimensions = catalogue::kDimensions.message;
+inline const std::string kPages = catalogue::kPageCount.message;
+inline const std::string kUnavailable = catalogue::kUnavailable.message;
+inline const std::string kAllocation = catalogue::kAllocation.message;
 }  // namespace pages
 
 inline size_t pageCountOf(const Input& in) {
@@ -280,6 +304,7 @@ inline void checkPages(const Call& c, bool congruence) {
         resultRows > maxInt)
         return expectRaised(c, {kId, kDimensions});
     if (pageCountOf(J) != P) return expectRaised(c, {kId, kPages});
+    if (H.unavailable || J.unavailable) return expectRaised(c, {kId, kUnavailable});
     const size_t columns = congruence ? k : n;
     size_t resultBytes = 0;
     if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
@@ -376,28 +401,25 @@ inline void checkPages(const Call& c, bool congruence) {
 // ---- collocation residual ---------------------------------------------------
 
 namespace collocation {
-inline const std::string kSparsity = "velmora:SparsitySorting";
-inline const std::string kDiscretization = "velmora:Discretization";
-inline const std::string kInternal = "velmora:InternalError";
-inline const std::string kArgs =
-    "Internal Error. Function was called with incorrect number of arguments.";
-inline const std::string kRows =
-    "Internal Error. number of states and number of states dot does not match.";
-inline const std::string kColumns =
-    "Internal Error. Number of time steps of states and states dot does not match.";
-inline const std::string kSteps =
-    "Internal Error. Number of time steps of states and number of step sizes does not match.";
-inline const std::string kShort[3] = {
-    "Internal Error. Input 1 (states) must hold one double per element; "
-    "its data hold fewer (not a full double array).",
-    "Internal Error. Input 2 (states dot) must hold one double per element; "
-    "its data hold fewer (not a full double array).",
-    "Internal Error. Input 3 (step sizes) must hold one double per element; "
-    "its data hold fewer (not a full double array)."};
-inline const std::string kDefectsNotCreated =
-    "Internal Error. Output 1 (defects) could not be created: out of memory.";
-inline const std::string kSumsNotCreated =
-    "Internal Error. Output 2 (derivative sums) could not be created: out of memory.";
+namespace catalogue = velmora::collocation;
+inline const std::string kSparsity = catalogue::kSparsitySorting;
+inline const std::string kDiscretization = catalogue::kDiscretization;
+inline const std::string kInternal = catalogue::kInternalError;
+inline const std::string kArgs = catalogue::kArgumentCount.message;
+inline const std::string kRows = catalogue::kDerivativeRows.message;
+inline const std::string kColumns = catalogue::kDerivativeColumns.message;
+inline const std::string kSteps = catalogue::kStepCount.message;
+inline const std::string kShort[3] = {catalogue::kShortData[0].message,
+                                      catalogue::kShortData[1].message,
+                                      catalogue::kShortData[2].message};
+inline const std::string kNotElementData[3] = {catalogue::kNotElementData[0].message,
+                                               catalogue::kNotElementData[1].message,
+                                               catalogue::kNotElementData[2].message};
+inline const std::string kUnavailable[3] = {catalogue::kUnavailable[0].message,
+                                            catalogue::kUnavailable[1].message,
+                                            catalogue::kUnavailable[2].message};
+inline const std::string kDefectsNotCreated = catalogue::kDefectsNotCreated.message;
+inline const std::string kSumsNotCreated = catalogue::kSumsNotCreated.message;
 }  // namespace collocation
 
 inline void checkCollocation(const Call& c) {
@@ -410,10 +432,18 @@ inline void checkCollocation(const Call& c) {
     if (F.rows != n) return expectRaised(c, {kDiscretization, kRows});
     if (F.columns != N) return expectRaised(c, {kDiscretization, kColumns});
     if (N != m + 1) return expectRaised(c, {kDiscretization, kSteps});
-    const size_t reads[3] = {n * N, n * N, m};
-    for (int i = 0; i < 3; ++i)
-        if (!c.before[i].holds(reads[i], sizeof(double)))
-            return expectRaised(c, {kDiscretization, kShort[i]});
+    // A count that does not fit is more than any data holds.
+    const size_t states = saturatedProduct(n, N);
+    const size_t reads[3] = {states, states, m};
+    for (int i = 0; i < 3; ++i) {
+        switch (dataTest(c.before[i], reads[i], sizeof(double))) {
+            case DataTest::notElementData:
+                return expectRaised(c, {kDiscretization, kNotElementData[i]});
+            case DataTest::tooFewBytes: return expectRaised(c, {kDiscretization, kShort[i]});
+            case DataTest::unavailable: return expectRaised(c, {kDiscretization, kUnavailable[i]});
+            case DataTest::passes: break;
+        }
+    }
 
     if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
     const bool sums = c.nlhs >= 2;
@@ -449,29 +479,29 @@ struct GridBuild {
 };
 
 namespace grids {
-inline const std::string kInputs = "nearestNode needs two input arguments.";
-inline const std::string kOutputs = "Too many output arguments.";
-inline const std::string kNotDouble[2] = {"Input argument 1 must be of type double.",
-                                          "Input argument 2 must be of type double."};
-inline const std::string kNotVector[2] = {"Input 1 must be a vector.", "Input 2 must be a vector."};
-inline const std::string kTooLarge[2] = {
-    "Input 1 has more nodes than this 32-bit build can count.",
-    "Input 2 has more nodes than this 32-bit build can count."};
-inline const std::string kSparse[2] = {"Input 1 must be a full array, not sparse.",
-                                       "Input 2 must be a full array, not sparse."};
-inline const std::string kNotAscending[2] = {"Input 1 must be strictly ascending.",
-                                             "Input 2 must be strictly ascending."};
-inline const std::string kEmptyGrid1 =
-    "Input 1 must hold at least one node when input 2 is not empty.";
-inline const std::string kNotCreated[2] = {
-    "Output 1 (positions) could not be created: out of memory.",
-    "Output 2 (distances) could not be created: out of memory."};
+namespace catalogue = velmora::grids;
+// Both inputs' messages of a per-input catalogue entry.
+inline std::array<std::string, 2> both(const velmora::Failure (&failures)[2]) {
+    return {failures[0].message, failures[1].message};
+}
+inline const std::string kInvalidInput = catalogue::kInvalidInput;
+inline const std::string kInternalError = catalogue::kInternalError;
+inline const std::string kInputs = catalogue::kInputCount.message;
+inline const std::string kOutputs = catalogue::kOutputCount.message;
+inline const std::array<std::string, 2> kNotDouble = both(catalogue::kNotDouble);
+inline const std::array<std::string, 2> kNotVector = both(catalogue::kNotVector);
+inline const std::array<std::string, 2> kTooLarge = both(catalogue::kTooLarge);
+inline const std::array<std::string, 2> kSparse = both(catalogue::kSparse);
+inline const std::array<std::string, 2> kNotAscending = both(catalogue::kNotAscending);
+inline const std::string kEmptyGrid1 = catalogue::kEmptyGrid1.message;
+inline const std::array<std::string, 2> kNotCreated = both(catalogue::kOutputNotCreated);
+inline const std::array<std::string, 2> kUnavailable = both(catalogue::kUnavailable);
 }  // namespace grids
 
 inline void checkGrids(const Call& c, const GridBuild& build) {
     using namespace grids;
     const auto& r = *c.result;
-    const std::string invalid = build.withIdentifier ? "velmora:InvalidInput" : "";
+    const std::string invalid = build.withIdentifier ? kInvalidInput : "";
     if (explainedByFaults(c, {kNotCreated[0], kNotCreated[1]})) return;
     auto refuse = [&](const std::string& message) { expectRaised(c, {invalid, message}); };
     if (c.before.size() != 2) return refuse(kInputs);
@@ -486,6 +516,9 @@ inline void checkGrids(const Call& c, const GridBuild& build) {
         if (g.rows > build.countMax || g.columns > build.countMax) return refuse(kTooLarge[i]);
         nodes[i] = g.rows * g.columns;
         if (g.sparse || !g.holds(nodes[i], sizeof(double))) return refuse(kSparse[i]);
+        // Raised as the build raises out of memory.
+        if (g.unavailable)
+            return expectRaised(c, {build.withIdentifier ? kInternalError : "", kUnavailable[i]});
     }
     if (build.testsAscent)
         for (int i = 0; i < 2; ++i)

@@ -5,7 +5,9 @@
 #ifndef VELMORA_FUZZ_REFERENCE_H
 #define VELMORA_FUZZ_REFERENCE_H
 
+#include "double_compare.h"
 #include "embedded_host.h"
+#include "failure.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +21,12 @@ namespace velmora::fuzz {
 
 using embedded::Value;
 
+// a * b, SIZE_MAX when it does not fit.
+inline size_t saturatedProduct(size_t a, size_t b) {
+    size_t bytes = 0;
+    return __builtin_mul_overflow(a, b, &bytes) ? SIZE_MAX : bytes;
+}
+
 // An input as the plug-in sees it: sizes and a copy of its data bytes.
 struct Input {
     const mxArray* array = nullptr;
@@ -26,6 +34,13 @@ struct Input {
     std::vector<mwSize> dims;
     mxClassID classId = mxUNKNOWN_CLASS;
     bool complex = false, sparse = false;
+    // Numeric, char or logical: its data are its elements.
+    bool elementData = false;
+    // Bytes the sizes say the data hold (element size times stored elements),
+    // whether or not the host can produce them.
+    size_t held = 0;
+    // Not empty, yet the host gives no data.
+    bool unavailable = false;
     std::vector<unsigned char> bytes;  // the real data block
 
     explicit Input(const Value& v)
@@ -37,24 +52,21 @@ struct Input {
           classId(v.classId()),
           complex(mxIsComplex(v.get())),
           sparse(mxIsSparse(v.get())),
+          elementData(classId == mxLOGICAL_CLASS || classId == mxCHAR_CLASS ||
+                      (classId >= mxDOUBLE_CLASS && classId <= mxUINT64_CLASS)),
+          held(saturatedProduct(sparse ? mxGetNzmax(v.get()) : elements, mxGetElementSize(v.get()))),
+          unavailable(elements != 0 && v.data() == nullptr),
           bytes(static_cast<const unsigned char*>(v.data()),
                 static_cast<const unsigned char*>(v.data()) + v.dataBytes()) {}
 
-    size_t heldBytes() const { return bytes.size(); }
     bool holds(uint64_t count, size_t width) const {
         uint64_t needed = 0;
-        return !__builtin_mul_overflow(count, width, &needed) && needed <= bytes.size();
+        return !__builtin_mul_overflow(count, width, &needed) && needed <= held;
     }
     double value(size_t i) const {
         double d;
         std::memcpy(&d, bytes.data() + i * sizeof d, sizeof d);
         return d;
-    }
-    void setValue(size_t i, double d) { std::memcpy(bytes.data() + i * sizeof d, &d, sizeof d); }
-    uint32_t position(size_t i) const {
-        uint32_t p;
-        std::memcpy(&p, bytes.data() + i * sizeof p, sizeof p);
-        return p;
     }
 };
 
@@ -63,33 +75,14 @@ struct Raised {
     std::string message;
 };
 
-inline std::string formatted(const char* format, int value) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+// A catalogue message that names input `input`, filled in as the plug-ins
+// fill it in.
+inline std::string formatted(const char* message, int input) {
+    return messageOf(Failure{"", message}, input);
 }
 
-// Two doubles agree bit for bit, any NaN matching any NaN (the payload a NaN
-// carries through an addition depends on which operand the compiler put
-// first, which the order of operations does not fix).
-inline bool sameDouble(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-inline bool sameBytesAsDoubles(const std::vector<unsigned char>& a, const unsigned char* b,
-                               size_t bBytes) {
-    if (a.size() != bBytes) return false;
-    if (std::memcmp(a.data(), b, bBytes) == 0) return true;
-    const size_t whole = a.size() / sizeof(double) * sizeof(double);
-    for (size_t i = 0; i < whole; i += sizeof(double)) {
-        double x, y;
-        std::memcpy(&x, a.data() + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        if (!sameDouble(x, y)) return false;
-    }
-    return std::memcmp(a.data() + whole, b + whole, a.size() - whole) == 0;
-}
+using velmora::testing::sameBytesAsDoubles;
+using velmora::testing::sameDouble;
 
 }  // namespace velmora::fuzz
 

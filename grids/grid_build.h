@@ -9,24 +9,24 @@
 #ifndef VELMORA_GRID_BUILD_H
 #define VELMORA_GRID_BUILD_H
 
+#include "failure.h"
+
 #include <cstdint>
 
 namespace velmora::grids {
 
-enum class ErrorStyle { identifierAndMessage, messageAlone };
-
-template <typename CountType, ErrorStyle errorStyle, bool ascentTest>
+template <typename CountType, RaiseStyle errorStyle, bool ascentTest>
 struct GridBuildTraits {
     // Row, column and node counts and the match cursor.
     using Count = CountType;
-    static constexpr ErrorStyle errors = errorStyle;
+    static constexpr RaiseStyle errors = errorStyle;
     static constexpr bool testsAscent = ascentTest;
 };
 
-using Win64Build = GridBuildTraits<uint64_t, ErrorStyle::identifierAndMessage, false>;
+using Win64Build = GridBuildTraits<uint64_t, RaiseStyle::identifierAndMessage, false>;
 // Counts stay 32-bit even under a 64-bit host, as on 32-bit Windows.
-using Win32Build = GridBuildTraits<uint32_t, ErrorStyle::messageAlone, true>;
-using MacosBuild = GridBuildTraits<uint64_t, ErrorStyle::messageAlone, true>;
+using Win32Build = GridBuildTraits<uint32_t, RaiseStyle::messageAlone, true>;
+using MacosBuild = GridBuildTraits<uint64_t, RaiseStyle::messageAlone, true>;
 
 #if defined(VELMORA_GRID_BUILD_WIN64) + defined(VELMORA_GRID_BUILD_WIN32) + \
         defined(VELMORA_GRID_BUILD_MACOS) != 1

@@ -1,51 +1,16 @@
-// Failures of nearestNodeLookup: messages defined once, raised through one
-// helper in the build's own style (with an identifier, or the message alone).
+// How nearestNodeLookup raises the failures of its catalogue: through
+// velmora::raise in the build's own style (with an identifier, or the message
+// alone).
 #ifndef VELMORA_GRID_FAILURES_H
 #define VELMORA_GRID_FAILURES_H
 
+#include "failure.h"
 #include "grid_build.h"
-#include "mex_host.h"
+#include "grid_messages.h"
 
 namespace velmora::grids {
 
-struct Failure {
-    const char* identifier;  // used only by the build that raises with one
-    const char* message;
-};
-
-inline constexpr const char* kInvalidInput = "velmora:InvalidInput";
-inline constexpr const char* kInternalError = "velmora:InternalError";
-
-inline constexpr Failure kInputCount{kInvalidInput, "nearestNode needs two input arguments."};
-inline constexpr Failure kOutputCount{kInvalidInput, "Too many output arguments."};
-inline constexpr Failure kNotDouble[2] = {
-    {kInvalidInput, "Input argument 1 must be of type double."},
-    {kInvalidInput, "Input argument 2 must be of type double."}};
-inline constexpr Failure kNotVector[2] = {{kInvalidInput, "Input 1 must be a vector."},
-                                          {kInvalidInput, "Input 2 must be a vector."}};
-// 32-bit build only: a size beyond its counts is refused, never truncated.
-inline constexpr Failure kTooLarge[2] = {
-    {kInvalidInput, "Input 1 has more nodes than this 32-bit build can count."},
-    {kInvalidInput, "Input 2 has more nodes than this 32-bit build can count."}};
-// Sparse storage does not hold one value per node.
-inline constexpr Failure kSparse[2] = {
-    {kInvalidInput, "Input 1 must be a full array, not sparse."},
-    {kInvalidInput, "Input 2 must be a full array, not sparse."}};
-inline constexpr Failure kNotAscending[2] = {
-    {kInvalidInput, "Input 1 must be strictly ascending."},
-    {kInvalidInput, "Input 2 must be strictly ascending."}};
-inline constexpr Failure kEmptyGrid1{
-    kInvalidInput, "Input 1 must hold at least one node when input 2 is not empty."};
-inline constexpr Failure kOutputNotCreated[2] = {
-    {kInternalError, "Output 1 (positions) could not be created: out of memory."},
-    {kInternalError, "Output 2 (distances) could not be created: out of memory."}};
-
-[[noreturn]] inline void fail(const Failure& failure) {
-    if constexpr (Build::errors == ErrorStyle::identifierAndMessage)
-        mexErrMsgIdAndTxt(failure.identifier, "%s", failure.message);
-    else
-        mexErrMsgTxt(failure.message);
-}
+[[noreturn]] inline void fail(const Failure& failure) { velmora::raise<Build::errors>(failure); }
 
 }  // namespace velmora::grids
 

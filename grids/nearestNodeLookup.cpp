@@ -23,14 +23,17 @@ bool isVector(const mxArray* a) { return mxGetM(a) == 1 || mxGetN(a) == 1; }
 
 // The host's sizes in the build's counts, then the data: a size too wide for
 // the counts is refused (only the 32-bit build can meet one), and so is sparse
-// storage, whose data do not hold one value per node.
+// storage, whose data do not hold one value per node, and a non-empty grid
+// whose data the host could not produce.
 Grid gridOf(const mxArray* a, int input) {
     const size_t rows = mxGetM(a), columns = mxGetN(a);
     constexpr size_t countMax = std::numeric_limits<Count>::max();
     if (rows > countMax || columns > countMax) fail(kTooLarge[input]);
     const Count nodes = static_cast<Count>(rows * columns);  // a vector: no overflow
     if (mxIsSparse(a) || !velmora::holds(a, nodes, sizeof(double))) fail(kSparse[input]);
-    return {static_cast<Count>(rows), static_cast<Count>(columns), nodes, mxGetPr(a)};
+    const double* values = mxGetPr(a);
+    if (nodes != 0 && !values) fail(kUnavailable[input]);
+    return {static_cast<Count>(rows), static_cast<Count>(columns), nodes, values};
 }
 
 mxArray* createOutput(const Grid& shape, int output) {

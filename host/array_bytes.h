@@ -1,6 +1,6 @@
-// How much data an array really holds, whatever its class or storage: what a
-// plug-in checks before it reads an array's data with an element width of its
-// own choosing.
+// What an array holds and whether its data can be had: what a plug-in checks,
+// input by input, before it reads an array's data with an element width of
+// its own choosing.
 #ifndef VELMORA_ARRAY_BYTES_H
 #define VELMORA_ARRAY_BYTES_H
 
@@ -8,10 +8,18 @@
 
 namespace velmora {
 
-// Bytes of real data behind mxGetData / mxGetPr: element size times the
-// stored elements (the nonzero capacity of a sparse array).
+// Numeric, char and logical arrays hold their elements as data. A cell's or
+// struct's data is a table of addresses, and a host may refuse outright to
+// hand out the data of a function handle or an object: no such array's data
+// is ever asked for.
+inline bool holdsElementData(const mxArray* array) {
+    return mxIsNumeric(array) || mxIsChar(array) || mxIsLogical(array);
+}
+
+// Bytes of real data behind mxGetData / mxGetPr, from the sizes alone:
+// element size times the stored elements (the nonzero capacity of a sparse
+// array). The data itself is not asked for.
 inline size_t heldBytes(const mxArray* array) {
-    if (mxGetData(array) == nullptr) return 0;
     size_t stored = mxIsSparse(array) ? mxGetNzmax(array) : mxGetNumberOfElements(array);
     size_t bytes = 0;
     if (__builtin_mul_overflow(stored, mxGetElementSize(array), &bytes)) return SIZE_MAX;
@@ -23,6 +31,23 @@ inline bool holds(const mxArray* array, size_t count, size_t width) {
     size_t needed = 0;
     if (__builtin_mul_overflow(count, width, &needed)) return false;
     return heldBytes(array) >= needed;
+}
+
+// A non-empty array whose data the host could not produce (an input it cannot
+// expand into memory): its data pointer is null.
+inline bool dataUnavailable(const mxArray* array) {
+    return mxGetNumberOfElements(array) != 0 && mxGetData(array) == nullptr;
+}
+
+// The data tests of one input in their order: its class, its size, then its
+// data (asked for only once the first two pass).
+enum class DataFault { none, notElementData, tooFewBytes, unavailable };
+
+inline DataFault checkData(const mxArray* array, size_t count, size_t width) {
+    if (!holdsElementData(array)) return DataFault::notElementData;
+    if (!holds(array, count, width)) return DataFault::tooFewBytes;
+    if (dataUnavailable(array)) return DataFault::unavailable;
+    return DataFault::none;
 }
 
 }  // namespace velmora

@@ -32,9 +32,6 @@ typedef struct mxArray_tag mxArray;
 typedef size_t mwSize;
 typedef size_t mwIndex;
 
-/* BLAS integers: 64-bit, as the host's BLAS takes them. */
-typedef int64_t blasInt;
-
 typedef enum {
     mxUNKNOWN_CLASS = 0,
     mxCELL_CLASS,
@@ -58,7 +55,12 @@ typedef enum {
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
 #ifdef VELMORA_HOST_OCTAVE
-/* Octave's MEX loader calls its binding's gateway, which calls this one. */
+/* Under Octave the exported mexFunction is the binding's (host/octave): it
+ * hands the plug-in's gateway its own copy of the input array (so input 1
+ * can be replaced by a private duplicate) and at least as many output slots
+ * as any plug-in fills, then calls it. The plug-in's gateway is therefore
+ * compiled under another name, velmoraGateway, which the binding declares
+ * and calls; the plug-in's source is the same for every host. */
 #define mexFunction velmoraGateway
 #endif
 
@@ -93,9 +95,17 @@ VELMORA_EXTERN_C size_t mxGetNumberOfElements(const mxArray* array);
 VELMORA_EXTERN_C size_t mxGetElementSize(const mxArray* array);
 VELMORA_EXTERN_C mxClassID mxGetClassID(const mxArray* array);
 VELMORA_EXTERN_C bool mxIsDouble(const mxArray* array);
+/* Storage tests: numeric (double, single, integer), char and logical arrays
+ * hold their elements as data; any other class (cell, struct, function
+ * handle, object) does not, and its data must never be asked for. */
+VELMORA_EXTERN_C bool mxIsNumeric(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsChar(const mxArray* array);
+VELMORA_EXTERN_C bool mxIsLogical(const mxArray* array);
 VELMORA_EXTERN_C bool mxIsComplex(const mxArray* array);
 VELMORA_EXTERN_C bool mxIsSparse(const mxArray* array);
 VELMORA_EXTERN_C mwSize mxGetNzmax(const mxArray* array);
+/* May be null for an empty array; null for a non-empty one whose data the
+ * host cannot produce (an input it cannot expand into memory). */
 VELMORA_EXTERN_C double* mxGetPr(const mxArray* array);
 VELMORA_EXTERN_C void* mxGetData(const mxArray* array);
 
@@ -117,21 +127,8 @@ VELMORA_EXTERN_C mxArray* mxCreateSharedDataCopy(const mxArray* array);
 VELMORA_EXTERN_C void* mxMalloc(size_t bytes);
 VELMORA_EXTERN_C void mxFree(void* block);
 
-/* BLAS, reference interface: every argument by address, 64-bit integers,
- * single-character options, no string lengths. */
-VELMORA_EXTERN_C void dsymm(const char* side, const char* uplo, const blasInt* m,
-                            const blasInt* n, const double* alpha, const double* a,
-                            const blasInt* lda, const double* b, const blasInt* ldb,
-                            const double* beta, double* c, const blasInt* ldc);
-VELMORA_EXTERN_C void dgemm(const char* transa, const char* transb, const blasInt* m,
-                            const blasInt* n, const blasInt* k, const double* alpha,
-                            const double* a, const blasInt* lda, const double* b,
-                            const blasInt* ldb, const double* beta, double* c,
-                            const blasInt* ldc);
-VELMORA_EXTERN_C void dger(const blasInt* m, const blasInt* n, const double* alpha,
-                           const double* x, const blasInt* incx, const double* y,
-                           const blasInt* incy, double* a, const blasInt* lda);
-VELMORA_EXTERN_C void daxpy(const blasInt* n, const double* da, const double* dx,
-                            const blasInt* incx, double* dy, const blasInt* incy);
+/* BLAS: dsymm, dgemm, dger and daxpy by their plain names, 64-bit
+ * integers (blasInt), reference interface, no string lengths. */
+#include "blas_routines.h"
 
 #endif

@@ -15,7 +15,7 @@ void scalarPages(const PageSizes& sizes, const double* H, const double* J, doubl
 
 // Y(p, j) = h(p, j) * J(p)' * J(p), added into the zero block; ALPHA is h(p, j) in place.
 void rankOnePages(const PageSizes& sizes, const double* H, const double* J, double* Y) {
-    const mwSize bb = sizes.blocks, mm = sizes.multiplier;
+    const mwSize bb = sizes.blocks, mm = sizes.freeSize;
     const blasInt m = toBlasInt(mm), ldY = toBlasInt(bb * mm), step = 1;
     const mwSize yPage = bb * mm * mm;
     for (mwSize p = 0; p < sizes.pages; ++p) {
@@ -28,7 +28,7 @@ void rankOnePages(const PageSizes& sizes, const double* H, const double* J, doub
 // S = H(p, j) * J(p), then Y(p, j) = J(p)' * S.
 void generalPages(const PageSizes& sizes, const double* H, const double* J, double* Y,
                   double* S) {
-    const mwSize nn = sizes.blockSize, bb = sizes.blocks, mm = sizes.multiplier;
+    const mwSize nn = sizes.blockSize, bb = sizes.blocks, mm = sizes.freeSize;
     const char left = 'L', lower = 'L', transposed = 'T', plain = 'N';
     const double one = 1.0, zero = 0.0;
     const blasInt n = toBlasInt(nn), m = toBlasInt(mm);
@@ -49,7 +49,7 @@ void generalPages(const PageSizes& sizes, const double* H, const double* J, doub
 
 CongruencePath congruencePath(const PageSizes& sizes) {
     if (sizes.blockSize == 1)
-        return sizes.multiplier == 1 ? CongruencePath::scalar : CongruencePath::rankOne;
+        return sizes.freeSize == 1 ? CongruencePath::scalar : CongruencePath::rankOne;
     return CongruencePath::general;
 }
 
@@ -58,7 +58,7 @@ mwSize congruenceScratchElements(const PageSizes& sizes) {
         sizes.blocks == 0)
         return 0;
     // A page of input 2: it exists, so its size does not overflow.
-    return sizes.blockSize * sizes.multiplier;
+    return sizes.blockSize * sizes.freeSize;
 }
 
 // Y(p, j) = J(p)' * H(p, j) * J(p)

@@ -12,7 +12,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (failure != PageFailure::none) raise(failure);
 
     mxArray* result =
-        createPageResult(sizes.blocks * sizes.multiplier, sizes.multiplier, sizes.pages);
+        createPageResult(sizes.blocks * sizes.freeSize, sizes.freeSize, sizes.pages);
     if (!result) raise(PageFailure::allocation);
 
     // One scratch matrix for the whole call (the kernel refuses to run

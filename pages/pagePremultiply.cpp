@@ -11,7 +11,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (failure != PageFailure::none) raise(failure);
 
     mxArray* result =
-        createPageResult(sizes.blocks * sizes.multiplier, sizes.blockSize, sizes.pages);
+        createPageResult(sizes.blocks * sizes.freeSize, sizes.blockSize, sizes.pages);
     if (!result) raise(PageFailure::allocation);
 
     premultiplyPages(sizes, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(result));

@@ -1,27 +1,11 @@
-// Page stack accessors, argument tests, messages and result creation of the
-// page-product plug-ins; built into each of them.
+// Page stack accessors, argument tests, the raise path and result creation
+// of the page-product plug-ins; built into each of them.
 #include "page_stack.h"
 
+#include "array_bytes.h"
+#include "page_messages.h"
+
 namespace velmora::pages {
-namespace {
-
-constexpr const char* kIdentifier = "velmora:InternalError";
-
-const char* messageOf(PageFailure failure) {
-    switch (failure) {
-        case PageFailure::argumentCount: return "Invalid number of arguments";
-        case PageFailure::type: return "Wrong argument type";
-        case PageFailure::complexity: return "Wrong argument complexity";
-        case PageFailure::storage: return "Sparse storage not supported";
-        case PageFailure::dimensions: return "Dimensions mismatch";
-        case PageFailure::pageCount: return "Page count mismatch";
-        case PageFailure::allocation: return "Failed to allocate array";
-        case PageFailure::none: break;
-    }
-    return "Internal error";
-}
-
-}  // namespace
 
 mwSize pageRows(const mxArray* stack) { return mxGetM(stack); }
 
@@ -32,10 +16,7 @@ mwSize pageCount(const mxArray* stack) {
     return mxGetNumberOfElements(stack) / (perPage == 0 ? 1 : perPage);
 }
 
-void raise(PageFailure failure) {
-    // The messages hold no format directives and are passed with no arguments.
-    mexErrMsgIdAndTxt(kIdentifier, messageOf(failure));
-}
+void raise(PageFailure failure) { velmora::raise(failureOf(failure)); }
 
 PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule,
                                PageSizes* sizes) {
@@ -65,6 +46,8 @@ PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], Multip
         !fitsBlasInt(k) || !fitsBlasInt(resultRows))
         return PageFailure::dimensions;
     if (pageCount(multiplierStack) != P) return PageFailure::pageCount;
+    if (dataUnavailable(blockStack) || dataUnavailable(multiplierStack))
+        return PageFailure::unavailable;
 
     *sizes = PageSizes{n, b, k, P};
     return PageFailure::none;

@@ -27,10 +27,11 @@ enum class PageFailure {
     storage,      // sparse input: its data is not one value per element
     dimensions,
     pageCount,
+    unavailable,  // a non-empty input whose data the host could not produce
     allocation,
 };
 
-// Raises the failure's message with the family's identifier; never returns.
+// Raises the failure (page_messages.h); never returns.
 [[noreturn]] void raise(PageFailure failure);
 
 // Which size of input 2 must equal the block size n; the other one is free
@@ -42,12 +43,14 @@ enum class MultiplierRule { columnsMatchBlocks, rowsMatchBlocks };
 struct PageSizes {
     mwSize blockSize = 0;     // n, the columns of input 1
     mwSize blocks = 0;        // b, blocks per page
-    mwSize multiplier = 0;    // k, the free size of input 2 (r or m)
+    mwSize freeSize = 0;      // k, the size of input 2 not matched to n (r or m)
     mwSize pages = 0;         // P, the page count of input 1
 };
 
 // The argument tests in their fixed order: counts, types, complexity,
-// storage, shape, page counts. Fills `sizes` when they all pass.
+// storage, shape, page counts, then the inputs' data (asked for only here,
+// once both are known to be real full doubles). Fills `sizes` when they all
+// pass.
 PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule,
                                PageSizes* sizes);
 

@@ -5,7 +5,7 @@ namespace velmora::pages {
 
 // Y(p, j) = J(p) * H(p, j)
 void premultiplyPages(const PageSizes& sizes, const double* H, const double* J, double* Y) {
-    const mwSize nn = sizes.blockSize, bb = sizes.blocks, rr = sizes.multiplier;
+    const mwSize nn = sizes.blockSize, bb = sizes.blocks, rr = sizes.freeSize;
     if (sizes.pages == 0 || bb == 0) return;
     const char side = 'R', uplo = 'L';
     const double one = 1.0, zero = 0.0;

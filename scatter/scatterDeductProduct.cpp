@@ -21,7 +21,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         mexPrintf("indG = %i, numG = %i, indJ = %i, numJ = %i\n, indh = %i, numh = %i",
                   show(outcome.raw[0]), show(g.bound), show(outcome.raw[1]), show(j.bound),
                   show(outcome.raw[2]), show(h.bound));
-        fail(kOutOfBounds);
+        raise(kOutOfBounds);
     }
     returnTarget(plhs, target);
 }

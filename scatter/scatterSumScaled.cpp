@@ -20,7 +20,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     // The copy stands in slot 1 before the loop, so a failure at pair k
     // leaves it there with pairs 1 .. k-1 applied.
     mxArray* copy = mxDuplicateArray(prhs[0]);
-    if (!copy) fail(kCannotCreate);
+    if (!copy) raise(kCannotCreate);
     plhs[0] = copy;
     raiseIfFailed(scatterSumScaled(mxGetPr(copy), lookup(copy, prhs[1]),
                                    lookup(prhs[2], prhs[3]), mxGetPr(prhs[4]), n));

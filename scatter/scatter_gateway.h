@@ -1,34 +1,20 @@
-// What the six index-list gateways share: the family's messages, the one
-// error helper, and the views that bind host arrays to kernel arguments.
+// What the six index-list gateways share: the checks in their order and the
+// views that bind host arrays to kernel arguments.
 #ifndef VELMORA_SCATTER_GATEWAY_H
 #define VELMORA_SCATTER_GATEWAY_H
 
 #include "array_bytes.h"
 #include "mex_host.h"
 #include "scatter_kernels.h"
+#include "scatter_messages.h"
 
 #include <cstdint>
 #include <initializer_list>
 
 namespace velmora::scatter {
 
-constexpr const char* kIdentifier = "velmora:SparsitySorting";
-constexpr const char* kWrongArgumentCount =
-    "Internal Error. Function was called with incorrect number of arguments.";
-constexpr const char* kCountMismatch =
-    "Internal Error. Left and Right Side assigment must be the same number of elements.";
-constexpr const char* kOutOfBounds = "Internal Error. Assignment is out of bounds.";
-constexpr const char* kCannotCreate = "Internal Error. The result array cannot be created.";
-// Inputs whose data holds fewer bytes than they are read as.
-constexpr const char* kShortValues =
-    "Internal Error. Input %d holds too few bytes to be read as real double values.";
-constexpr const char* kShortList =
-    "Internal Error. Input %d holds too few bytes to be read as uint32 positions.";
-
-[[noreturn]] inline void fail(const char* message) { mexErrMsgIdAndTxt(kIdentifier, message); }
-
 inline void requireArgumentCount(int nrhs, int expected) {
-    if (nrhs != expected) fail(kWrongArgumentCount);
+    if (nrhs != expected) raise(kWrongArgumentCount);
 }
 
 // Element count of a list or weight array: rows times columns, 64-bit.
@@ -41,7 +27,7 @@ inline uint64_t elementCount(const mxArray* a) {
 inline uint64_t requireSameCounts(const mxArray* prhs[], std::initializer_list<int> others) {
     const uint64_t n = elementCount(prhs[1]);
     for (int input : others)
-        if (elementCount(prhs[input - 1]) != n) fail(kCountMismatch);
+        if (elementCount(prhs[input - 1]) != n) raise(kCountMismatch);
     return n;
 }
 
@@ -52,24 +38,33 @@ inline uint32_t bound(const mxArray* a) {
     return static_cast<uint32_t>(mxGetM(a)) * static_cast<uint32_t>(mxGetN(a));
 }
 
-// Inputs are read without looking at their class: lists as 4-byte, values as
-// 8-byte elements. Whatever holds fewer bytes than that reading is refused.
+// Inputs of any numeric, char or logical class are read without looking at
+// the class further: lists as 4-byte, values as 8-byte elements. Input by
+// input: other classes are refused, then whatever holds fewer bytes than that
+// reading, then data the host could not produce.
+inline void requireData(const mxArray* prhs[], int input, uint64_t count, size_t width,
+                        const Failure& tooFewBytes) {
+    switch (checkData(prhs[input - 1], count, width)) {
+        case DataFault::notElementData: raise(kNotElementData, input);
+        case DataFault::tooFewBytes: raise(tooFewBytes, input);
+        case DataFault::unavailable: raise(kUnavailable, input);
+        case DataFault::none: break;
+    }
+}
+
 inline void requireValueData(const mxArray* prhs[], std::initializer_list<int> inputs) {
     for (int input : inputs)
-        if (!holds(prhs[input - 1], bound(prhs[input - 1]), sizeof(double)))
-            mexErrMsgIdAndTxt(kIdentifier, kShortValues, input);
+        requireData(prhs, input, bound(prhs[input - 1]), sizeof(double), kShortValues);
 }
 
 inline void requireListData(const mxArray* prhs[], std::initializer_list<int> inputs) {
     for (int input : inputs)
-        if (!holds(prhs[input - 1], elementCount(prhs[input - 1]), sizeof(uint32_t)))
-            mexErrMsgIdAndTxt(kIdentifier, kShortList, input);
+        requireData(prhs, input, elementCount(prhs[input - 1]), sizeof(uint32_t), kShortList);
 }
 
 // Weights are read one per pair.
 inline void requireWeightData(const mxArray* prhs[], int input, uint64_t pairs) {
-    if (!holds(prhs[input - 1], pairs, sizeof(double)))
-        mexErrMsgIdAndTxt(kIdentifier, kShortValues, input);
+    requireData(prhs, input, pairs, sizeof(double), kShortValues);
 }
 
 // The value array `values` read through the list `list`.
@@ -88,12 +83,12 @@ inline mxArray* unshareTarget(const mxArray* prhs[]) {
 // Slot 1 of a successful in-place call: a new array on input 1's data.
 inline void returnTarget(mxArray* plhs[], const mxArray* target) {
     mxArray* result = mxCreateSharedDataCopy(target);
-    if (!result) fail(kCannotCreate);
+    if (!result) raise(kCannotCreate);
     plhs[0] = result;
 }
 
 inline void raiseIfFailed(const Outcome& outcome) {
-    if (outcome.failed) fail(kOutOfBounds);
+    if (outcome.failed) raise(kOutOfBounds);
 }
 
 }  // namespace velmora::scatter

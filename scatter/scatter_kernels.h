@@ -1,6 +1,6 @@
 // Index-list updates over plain arrays: no host, no exceptions. A failure is
-// reported as a value (the failing pair and the raw list values at it); the
-// updates of the pairs before it stay in the target.
+// reported as a value (the raw list values at the failing pair); the updates
+// of the pairs before it stay in the target.
 #ifndef VELMORA_SCATTER_KERNELS_H
 #define VELMORA_SCATTER_KERNELS_H
 
@@ -25,8 +25,7 @@ struct Lookup {
 
 struct Outcome {
     bool failed = false;
-    uint64_t pair = 0;              // 0-based pair that failed
-    std::array<uint32_t, 3> raw{};  // every list's value at that pair
+    std::array<uint32_t, 3> raw{};  // every list's value at the failing pair
 };
 
 namespace detail {
@@ -35,7 +34,6 @@ template <size_t L>
 inline Outcome failAt(const std::array<Lookup, L>& lookups, uint64_t k) {
     Outcome o;
     o.failed = true;
-    o.pair = k;
     for (size_t l = 0; l < L; ++l) o.raw[l] = lookups[l].list[k];
     return o;
 }

@@ -9,6 +9,7 @@ packages=(
   libblas64-dev libopenblas64-dev libblis64-dev
   octave liboctave-dev libopenblas0-pthread
   valgrind
+  util-linux
   clang-14 libclang-rt-14-dev
 )
 

@@ -50,6 +50,10 @@ status=0
 printf '%s\n' "${fuzzers[@]}" |
   xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" || status=1
 
+# The plug-ins' source folders ("scatter|pages|..."), as the fuzz build
+# found them in the plug-in registry.
+folders=$(cat "$build/plugin_folders")
+
 # Functions and edges of the plug-in's own sources that the corpus reaches,
 # from one pass over it with libFuzzer's coverage report. (The edges include
 # the sanitizers' error branches, which a clean run never takes.)
@@ -57,7 +61,7 @@ plugin_edges() {
   local name=$1 plugin=$2 seeds=()
   [ -d "fuzz/corpus/${plugin%%_*}" ] && seeds=("fuzz/corpus/${plugin%%_*}")
   { "$build/$name" "$build/corpus/$plugin" "${seeds[@]}" -runs=0 -print_coverage=1 2>&1 || true; } |
-    awk '/^(COVERED|UNCOVERED)_FUNC/ && /\/(scatter|pages|collocation|grids)\// {
+    awk -v folders="$folders" '/^(COVERED|UNCOVERED)_FUNC/ && $0 ~ ("/(" folders ")/") {
            split($5, e, "/"); covered += e[1]; total += e[2]
            functions++; if ($1 == "COVERED_FUNC:") reached++ }
          END { printf "%d/%d %d/%d", reached, functions, covered, total }'

@@ -5,7 +5,13 @@
 // which mxUnshareArray raises), write no output slot, break no host rule, and
 // leave no array or block behind; the sweep as a whole must reach every
 // creation path of the plug-in.
+#include "collocation_failures.h"
+#include "countdown.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
+#include "grid_messages.h"
+#include "page_messages.h"
+#include "scatter_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +23,25 @@
 #include <vector>
 
 using namespace velmora::embedded;
+using velmora::testing::Countdown;
+using velmora::testing::countdownSweep;
+using velmora::testing::pointers;
+using velmora::testing::SweepOutcome;
 
 namespace {
 
 // (identifier, message) of a failure.
 using Raised = std::pair<std::string, std::string>;
 
+Raised raised(const velmora::Failure& failure) { return {failure.identifier, failure.message}; }
+
 const Raised kHostOutOfMemory{"host:outOfMemory", "Out of memory."};
-const Raised kScatterCannotCreate{"velmora:SparsitySorting",
-                                  "Internal Error. The result array cannot be created."};
-const Raised kPagesCannotCreate{"velmora:InternalError", "Failed to allocate array"};
-const Raised kDefectsNotCreated{
-    "velmora:InternalError", "Internal Error. Output 1 (defects) could not be created: out of memory."};
-const Raised kSumsNotCreated{
-    "velmora:InternalError",
-    "Internal Error. Output 2 (derivative sums) could not be created: out of memory."};
-const std::string kPositions = "Output 1 (positions) could not be created: out of memory.";
-const std::string kDistances = "Output 2 (distances) could not be created: out of memory.";
+const Raised kScatterCannotCreate = raised(velmora::scatter::kCannotCreate);
+const Raised kPagesCannotCreate = raised(velmora::pages::kAllocation);
+const Raised kDefectsNotCreated = raised(velmora::collocation::kDefectsNotCreated);
+const Raised kSumsNotCreated = raised(velmora::collocation::kSumsNotCreated);
+const std::string kPositions = velmora::grids::kOutputNotCreated[0].message;
+const std::string kDistances = velmora::grids::kOutputNotCreated[1].message;
 
 // One representative call: its inputs are made afresh for every attempt.
 // `shared` is an array input 1 shares its data with (in-place plug-ins must
@@ -133,7 +141,8 @@ std::vector<Case> cases() {
     // nearestNodeLookup in every build; only the 64-bit Windows build raises
     // with an identifier.
     for (const char* build : {"win64", "win32", "macos", ""}) {
-        const std::string id = std::string(build) == "win64" ? "velmora:InternalError" : "";
+        const std::string id =
+            std::string(build) == "win64" ? velmora::grids::kOutputNotCreated[0].identifier : "";
         const std::string file =
             *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup";
         list.push_back({"nearestNodeLookup_" + std::string(*build ? build : "default"), file, 2,
@@ -150,25 +159,17 @@ protected:
 
 TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
     const Case& c = GetParam();
-    const Plugin plugin(pluginPath(c.plugin));
+    const Plugin& plugin = velmora::testing::plugin(c.plugin);
     std::set<Raised> met;
-    size_t failures = 0;
-    bool succeeded = false;
-    // A call makes a handful of allocations; far more means the countdown is
-    // not reaching the plug-in.
-    for (size_t k = 0; k < 64 && !succeeded; ++k) {
-        SCOPED_TRACE("allocations allowed: " + std::to_string(k));
+    const SweepOutcome sweep = countdownSweep(64, [&](const Countdown& countdown) {
+        SCOPED_TRACE("allocations allowed: " + std::to_string(countdown.successes()));
         const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
+        bool succeeded = false;
         {
             Arguments args = c.make();
             const std::vector<double> sharedBefore =
                 args.shared ? args.shared->values() : std::vector<double>{};
-            std::vector<const Value*> inputs;
-            for (const Value& v : args.values) inputs.push_back(&v);
-
-            failAllocationsAfter(k);
-            const CallResult r = plugin.call(c.nlhs, inputs);
-            clearAllocationFaults();
+            const CallResult r = countdown.call(plugin, c.nlhs, pointers(args.values));
 
             EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
             if (args.shared) {
@@ -180,7 +181,6 @@ TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
                 EXPECT_TRUE(c.creationFailures.count(raised))
                     << "unexpected failure " << r.identifier << " \"" << r.message << "\"";
                 met.insert(raised);
-                ++failures;
                 for (size_t slot = 0; slot < r.outputs.size(); ++slot)
                     EXPECT_FALSE(r.outputs[slot]) << "a failed call handed back slot " << slot + 1;
             } else {
@@ -191,9 +191,11 @@ TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
         }
         EXPECT_EQ(liveArrayCount(), arraysBefore) << "arrays left behind";
         EXPECT_EQ(liveBlockCount(), blocksBefore) << "data blocks left behind";
-    }
-    EXPECT_TRUE(succeeded) << "the call never succeeded";
-    EXPECT_EQ(failures, c.allocations) << "not every allocation of the call failed once";
+        return succeeded;
+    });
+    EXPECT_TRUE(sweep.succeeded) << "the call never succeeded";
+    EXPECT_EQ(sweep.failedAttempts, c.allocations)
+        << "not every allocation of the call failed once";
     for (const Raised& expected : c.creationFailures)
         EXPECT_TRUE(met.count(expected))
             << "never raised " << expected.first << " \"" << expected.second << "\"";
@@ -209,7 +211,7 @@ TEST(AllocationLimit, AResultTooLargeForTheHostIsRefused) {
         {"pagePremultiply", kPagesCannotCreate},
         {"pageCongruence", kPagesCannotCreate},
         {"collocationResidual", kDefectsNotCreated},
-        {"win64/nearestNodeLookup", {"velmora:InternalError", kPositions}},
+        {"win64/nearestNodeLookup", raised(velmora::grids::kOutputNotCreated[0])},
     };
     const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
     {

@@ -1,6 +1,8 @@
 // collocationResidual through the embedded host, and its kernel without one.
+#include "collocation_failures.h"
 #include "double_compare.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
 #include "trapezoidal_defects.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +12,73 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace velmora::embedded;
 
 namespace {
 
-constexpr const char* kSparsitySorting = "velmora:SparsitySorting";
-constexpr const char* kDiscretization = "velmora:Discretization";
-constexpr const char* kInternalError = "velmora:InternalError";
-constexpr const char* kArgs =
-    "Internal Error. Function was called with incorrect number of arguments.";
-constexpr const char* kRows =
-    "Internal Error. number of states and number of states dot does not match.";
-constexpr const char* kColumns =
-    "Internal Error. Number of time steps of states and states dot does not match.";
-constexpr const char* kSteps =
-    "Internal Error. Number of time steps of states and number of step sizes does not match.";
+namespace catalogue = velmora::collocation;
+constexpr const char* kSparsitySorting = catalogue::kSparsitySorting;
+constexpr const char* kDiscretization = catalogue::kDiscretization;
+constexpr const char* kInternalError = catalogue::kInternalError;
+constexpr const char* kArgs = catalogue::kArgumentCount.message;
+constexpr const char* kRows = catalogue::kDerivativeRows.message;
+constexpr const char* kColumns = catalogue::kDerivativeColumns.message;
+constexpr const char* kSteps = catalogue::kStepCount.message;
 
-const Plugin& plugin() {
-    static Plugin p(pluginPath("collocationResidual"));
-    return p;
+// The texts callers match, stated once: every other check takes them from
+// the catalogue the plug-in raises from.
+TEST(Messages, AreTheTextsCallersMatch) {
+    using velmora::Failure;
+    const std::vector<std::tuple<Failure, std::string, std::string>> texts = {
+        {catalogue::kArgumentCount, "velmora:SparsitySorting",
+         "Internal Error. Function was called with incorrect number of arguments."},
+        {catalogue::kDerivativeRows, "velmora:Discretization",
+         "Internal Error. number of states and number of states dot does not match."},
+        {catalogue::kDerivativeColumns, "velmora:Discretization",
+         "Internal Error. Number of time steps of states and states dot does not match."},
+        {catalogue::kStepCount, "velmora:Discretization",
+         "Internal Error. Number of time steps of states and number of step sizes does not "
+         "match."},
+        {catalogue::kNotElementData[0], "velmora:Discretization",
+         "Internal Error. Input 1 (states) is not a numeric, char or logical array."},
+        {catalogue::kNotElementData[1], "velmora:Discretization",
+         "Internal Error. Input 2 (states dot) is not a numeric, char or logical array."},
+        {catalogue::kNotElementData[2], "velmora:Discretization",
+         "Internal Error. Input 3 (step sizes) is not a numeric, char or logical array."},
+        {catalogue::kShortData[0], "velmora:Discretization",
+         "Internal Error. Input 1 (states) must hold one double per element; its data hold "
+         "fewer (not a full double array)."},
+        {catalogue::kShortData[1], "velmora:Discretization",
+         "Internal Error. Input 2 (states dot) must hold one double per element; its data "
+         "hold fewer (not a full double array)."},
+        {catalogue::kShortData[2], "velmora:Discretization",
+         "Internal Error. Input 3 (step sizes) must hold one double per element; its data "
+         "hold fewer (not a full double array)."},
+        {catalogue::kUnavailable[0], "velmora:Discretization",
+         "Internal Error. Input 1 (states) could not be expanded into memory by the host."},
+        {catalogue::kUnavailable[1], "velmora:Discretization",
+         "Internal Error. Input 2 (states dot) could not be expanded into memory by the host."},
+        {catalogue::kUnavailable[2], "velmora:Discretization",
+         "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."},
+        {catalogue::kDefectsNotCreated, "velmora:InternalError",
+         "Internal Error. Output 1 (defects) could not be created: out of memory."},
+        {catalogue::kSumsNotCreated, "velmora:InternalError",
+         "Internal Error. Output 2 (derivative sums) could not be created: out of memory."},
+    };
+    for (const auto& [failure, identifier, message] : texts) {
+        EXPECT_EQ(failure.identifier, identifier);
+        EXPECT_EQ(failure.message, message);
+    }
 }
+
+const Plugin& plugin() { return velmora::testing::plugin("collocationResidual"); }
+
+using velmora::testing::pointers;
+using velmora::testing::sameDoubles;
+using velmora::testing::show;
 
 // A matrix written row by row, stored column-major.
 Value fromRows(const std::vector<std::vector<double>>& rows) {
@@ -212,11 +259,6 @@ struct FailureCase {
     const char* message;
 };
 
-std::vector<const Value*> pointers(const std::vector<Value>& values) {
-    std::vector<const Value*> out;
-    for (const Value& v : values) out.push_back(&v);
-    return out;
-}
 
 Value zeros(Dims dims) { return Value::doubles(dims); }
 
@@ -300,8 +342,7 @@ TEST_F(CollocationResidual, RefusesInputsWhoseDataHoldTooFewDoubles) {
             const CallResult r = plugin().call(2, pointers(inputs));
             ASSERT_TRUE(r.failed);
             EXPECT_EQ(r.identifier, kDiscretization);
-            EXPECT_EQ(r.message.rfind("Internal Error. ", 0), 0u) << r.message;
-            EXPECT_NE(r.message.find(names[input]), std::string::npos) << r.message;
+            EXPECT_EQ(r.message, catalogue::kShortData[input].message);
             expectNothingMade(r);
         }
 
@@ -319,7 +360,7 @@ TEST_F(CollocationResidual, RefusesInputsWhoseDataHoldTooFewDoubles) {
     const CallResult w = plugin().call(2, {&empty, &empty, &wrapping});
     ASSERT_TRUE(w.failed);
     EXPECT_EQ(w.identifier, kDiscretization);
-    EXPECT_NE(w.message.find(names[2]), std::string::npos) << w.message;
+    EXPECT_EQ(w.message, catalogue::kShortData[2].message);
     expectNothingMade(w);
 }
 
@@ -340,6 +381,14 @@ TEST_F(CollocationResidual, ReadsAnyInputWhoseDataHoldOneDoublePerElement) {
     r = plugin().call(2, {&X, &integersF, &h});
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(r.output(0).values(), (std::vector<double>{1, 0, 2, -1}));
+    // Integers holding the bits of F's doubles give F's result: no conversion.
+    for (mxClassID c : {mxINT64_CLASS, mxUINT64_CLASS}) {
+        const Value bitsOfF = Value::numeric(c, {2, 3});
+        std::memcpy(bitsOfF.data(), F.pr(), 6 * sizeof(double));
+        r = plugin().call(2, {&X, &bitsOfF, &h});
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
+    }
 
     const Value sparseH = Value::sparse(1, 2, 2);
     sparseH.pr()[0] = 0.5;
@@ -352,10 +401,8 @@ TEST_F(CollocationResidual, ReadsAnyInputWhoseDataHoldOneDoublePerElement) {
 // ---- allocation failures -----------------------------------------------------
 
 TEST_F(CollocationResidual, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
-    const char* defectsMessage =
-        "Internal Error. Output 1 (defects) could not be created: out of memory.";
-    const char* sumsMessage =
-        "Internal Error. Output 2 (derivative sums) could not be created: out of memory.";
+    const char* defectsMessage = catalogue::kDefectsNotCreated.message;
+    const char* sumsMessage = catalogue::kSumsNotCreated.message;
     const Value X = Value::doubles({4, 6}, pattern(24, 1)), F = Value::doubles({4, 6}, pattern(24, 2));
     const Value h = Value::row(pattern(5, 3));
     // Each output is a header, then its data: the countdown fails each in turn.

@@ -2,6 +2,8 @@
 // the embedded host, and its walk without one.
 #include "double_compare.h"
 #include "embedded_host.h"
+#include "grid_messages.h"
+#include "plugin_calls.h"
 #include "nearest_node_walk.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +18,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace velmora::embedded;
 
 namespace {
 
-constexpr const char* kInvalidInput = "velmora:InvalidInput";
+namespace catalogue = velmora::grids;
+constexpr const char* kInvalidInput = catalogue::kInvalidInput;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct BuildInfo {
@@ -43,17 +47,48 @@ const BuildInfo kBuilds[] = {
 
 void PrintTo(const BuildInfo& build, std::ostream* os) { *os << build.name; }
 
-const Plugin& plugin(const BuildInfo& build) {
-    static std::map<std::string, std::unique_ptr<Plugin>> loaded;
-    auto& p = loaded[build.plugin];
-    if (!p) p = std::make_unique<Plugin>(pluginPath(build.plugin));
-    return *p;
-}
+const Plugin& plugin(const BuildInfo& build) { return velmora::testing::plugin(build.plugin); }
 
-std::vector<const Value*> pointers(const std::vector<Value>& values) {
-    std::vector<const Value*> out;
-    for (const Value& v : values) out.push_back(&v);
-    return out;
+using velmora::testing::pointers;
+using velmora::testing::sameDoubles;
+using velmora::testing::show;
+
+// The texts callers match, stated once: every other check takes them from
+// the catalogue the plug-in raises from.
+TEST(Messages, AreTheTextsCallersMatch) {
+    using velmora::Failure;
+    const std::vector<std::tuple<Failure, std::string, std::string>> texts = {
+        {catalogue::kInputCount, "velmora:InvalidInput", "nearestNode needs two input arguments."},
+        {catalogue::kOutputCount, "velmora:InvalidInput", "Too many output arguments."},
+        {catalogue::kNotDouble[0], "velmora:InvalidInput",
+         "Input argument 1 must be of type double."},
+        {catalogue::kNotDouble[1], "velmora:InvalidInput",
+         "Input argument 2 must be of type double."},
+        {catalogue::kNotVector[0], "velmora:InvalidInput", "Input 1 must be a vector."},
+        {catalogue::kNotVector[1], "velmora:InvalidInput", "Input 2 must be a vector."},
+        {catalogue::kTooLarge[0], "velmora:InvalidInput",
+         "Input 1 has more nodes than this 32-bit build can count."},
+        {catalogue::kTooLarge[1], "velmora:InvalidInput",
+         "Input 2 has more nodes than this 32-bit build can count."},
+        {catalogue::kSparse[0], "velmora:InvalidInput", "Input 1 must be a full array, not sparse."},
+        {catalogue::kSparse[1], "velmora:InvalidInput", "Input 2 must be a full array, not sparse."},
+        {catalogue::kNotAscending[0], "velmora:InvalidInput", "Input 1 must be strictly ascending."},
+        {catalogue::kNotAscending[1], "velmora:InvalidInput", "Input 2 must be strictly ascending."},
+        {catalogue::kEmptyGrid1, "velmora:InvalidInput",
+         "Input 1 must hold at least one node when input 2 is not empty."},
+        {catalogue::kUnavailable[0], "velmora:InternalError",
+         "Input 1 could not be expanded into memory by the host."},
+        {catalogue::kUnavailable[1], "velmora:InternalError",
+         "Input 2 could not be expanded into memory by the host."},
+        {catalogue::kOutputNotCreated[0], "velmora:InternalError",
+         "Output 1 (positions) could not be created: out of memory."},
+        {catalogue::kOutputNotCreated[1], "velmora:InternalError",
+         "Output 2 (distances) could not be created: out of memory."},
+    };
+    for (const auto& [failure, identifier, message] : texts) {
+        EXPECT_EQ(failure.identifier, identifier);
+        EXPECT_EQ(failure.message, message);
+    }
 }
 
 // ---- the table of cases, crossed with the builds ----------------------------
@@ -121,49 +156,49 @@ std::vector<LookupCase> lookupCases() {
         // count, type and shape checks, in order
         {"ThreeInputsThreeOutputs",
          [] { return std::vector<Value>{Value::scalar(1), Value::scalar(2), Value::scalar(3)}; },
-         3, fails("nearestNode needs two input arguments.")},
+         3, fails(catalogue::kInputCount.message)},
         {"OneInput", [] { return std::vector<Value>{Value::scalar(1)}; }, 1,
-         fails("nearestNode needs two input arguments.")},
-        {"ThreeOutputs", grids(g0123, Value::scalar(1)), 3, fails("Too many output arguments.")},
+         fails(catalogue::kInputCount.message)},
+        {"ThreeOutputs", grids(g0123, Value::scalar(1)), 3, fails(catalogue::kOutputCount.message)},
         {"Grid1NotDouble", grids(Value::uint32Row({0, 1}), Value::uint32Row({1})), 1,
-         fails("Input argument 1 must be of type double.")},
+         fails(catalogue::kNotDouble[0].message)},
         {"Grid2NotDouble", grids(g0123, Value::numeric(mxSINGLE_CLASS, {1, 2})), 1,
-         fails("Input argument 2 must be of type double.")},
+         fails(catalogue::kNotDouble[1].message)},
         {"Grid2NotDoubleAndGrid1Matrix",
          grids(Value::doubles({2, 3}), Value::numeric(mxINT8_CLASS, {1, 2})), 1,
-         fails("Input argument 2 must be of type double.")},
+         fails(catalogue::kNotDouble[1].message)},
         {"Grid1ZeroByZero", grids(Value::doubles({0, 0}), Value::scalar(1)), 1,
-         fails("Input 1 must be a vector.")},
+         fails(catalogue::kNotVector[0].message)},
         {"Grid1Matrix", grids(Value::doubles({2, 3}), Value::doubles({2, 3})), 1,
-         fails("Input 1 must be a vector.")},
+         fails(catalogue::kNotVector[0].message)},
         {"Grid2Matrix", grids(g0123, Value::doubles({2, 3})), 1,
-         fails("Input 2 must be a vector.")},
+         fails(catalogue::kNotVector[1].message)},
         {"Grid2ZeroByZero", grids(g0123, Value::doubles({0, 0})), 1,
-         fails("Input 2 must be a vector.")},
+         fails(catalogue::kNotVector[1].message)},
         // ascent tests (32-bit Windows and macOS builds)
         {"RepeatedNodeOfGrid1", grids(Value::row({0, 1, 1, 2}), Value::scalar(1.2)), 2,
-         fails("Input 1 must be strictly ascending."), gives({2}, {0.19999999999999996})},
+         fails(catalogue::kNotAscending[0].message), gives({2}, {0.19999999999999996})},
         {"DescendingGrid1", grids(Value::row({3, 2, 1, 0}), Value::scalar(0.5)), 2,
-         fails("Input 1 must be strictly ascending."), gives({3}, {0.5})},
+         fails(catalogue::kNotAscending[0].message), gives({3}, {0.5})},
         {"BackwardsGrid2", grids(g0123, Value::row({2.9, 0.4})), 2,
-         fails("Input 2 must be strictly ascending."), gives({4, 4}, {kFar, 2.6})},
+         fails(catalogue::kNotAscending[1].message), gives({4, 4}, {kFar, 2.6})},
         {"BothOutOfOrderGrid1First", grids(Value::row({1, 0}), Value::row({1, 0})), 2,
-         fails("Input 1 must be strictly ascending."), gives({1, 2}, {0, 0})},
+         fails(catalogue::kNotAscending[0].message), gives({1, 2}, {0, 0})},
         {"NaNPassesTheAscentTest", grids(Value::row({0, kNaN, 0}), Value::row({kNaN, -1})), 2,
          gives({1, 1}, {kNaN, 1})},
         // left to this implementation
         {"EmptyGrid1NonEmptyGrid2", grids(Value::doubles({1, 0}), Value::scalar(1)), 2,
-         fails("Input 1 must hold at least one node when input 2 is not empty.")},
+         fails(catalogue::kEmptyGrid1.message)},
         {"SparseGrid1", grids(Value::sparse(1, 4, 4), Value::scalar(1)), 2,
-         fails("Input 1 must be a full array, not sparse.")},
+         fails(catalogue::kSparse[0].message)},
         {"SparseGrid2", grids(g0123, Value::sparse(3, 1, 1)), 2,
-         fails("Input 2 must be a full array, not sparse.")},
+         fails(catalogue::kSparse[1].message)},
         {"Grid2Beyond32BitCounts", grids(g0123, wide), 2,
-         fails("Input 2 must be a full array, not sparse."), std::nullopt,
-         fails("Input 2 has more nodes than this 32-bit build can count.")},
+         fails(catalogue::kSparse[1].message), std::nullopt,
+         fails(catalogue::kTooLarge[1].message)},
         {"Grid1Beyond32BitCounts", grids(tall, Value::scalar(1)), 2,
-         fails("Input 1 must be a full array, not sparse."), std::nullopt,
-         fails("Input 1 has more nodes than this 32-bit build can count.")},
+         fails(catalogue::kSparse[0].message), std::nullopt,
+         fails(catalogue::kTooLarge[0].message)},
     };
 }
 
@@ -252,8 +287,8 @@ TEST_P(NearestNodeLookupBuild, OutputCountsFillOnlyTheSlotsProvided) {
 TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
     const BuildInfo& build = GetParam();
     const Value g1 = Value::row({0, 1, 2, 3}), g2 = Value::row({0.4, 0.5, 2.9});
-    const char* positionsMessage = "Output 1 (positions) could not be created: out of memory.";
-    const char* distancesMessage = "Output 2 (distances) could not be created: out of memory.";
+    const char* positionsMessage = catalogue::kOutputNotCreated[0].message;
+    const char* distancesMessage = catalogue::kOutputNotCreated[1].message;
     struct CountdownCase {
         int nlhs;
         size_t successes;
@@ -276,7 +311,7 @@ TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
         if (c.message) {
             ASSERT_TRUE(r.failed);
             EXPECT_EQ(r.message, c.message);
-            EXPECT_EQ(r.identifier, build.identifier ? "velmora:InternalError" : "");
+            EXPECT_EQ(r.identifier, build.identifier ? catalogue::kInternalError : "");
             for (bool written : r.slotWritten) EXPECT_FALSE(written);
         } else {
             EXPECT_TRUE(r.ok()) << r.message;

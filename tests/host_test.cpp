@@ -87,6 +87,60 @@ TEST(Arrays, LocateFindsTheBlockAndOffset) {
     EXPECT_FALSE(at.workingMemory);
 }
 
+// Arrays without element data: a cell's and a struct's data are tables of
+// their members' addresses, an opaque array has none, and an unavailable one
+// has elements but no data the host can give.
+TEST(Arrays, HoldersOfOtherArraysAndArraysWithoutData) {
+    const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+    {
+        Value member = Value::row({4, 5});
+        Value c = Value::cell({1, 3}, {member});
+        EXPECT_EQ(c.classId(), mxCELL_CLASS);
+        EXPECT_EQ(mxGetNumberOfElements(c.get()), 3u);
+        EXPECT_EQ(mxGetElementSize(c.get()), sizeof(mxArray*));
+        EXPECT_EQ(c.dataBytes(), 3 * sizeof(mxArray*));
+        const auto* table = static_cast<mxArray* const*>(c.data());
+        EXPECT_TRUE(Value(mxCreateSharedDataCopy(table[0])).sharesDataWith(member));
+        EXPECT_EQ(mxGetNumberOfElements(table[1]), 0u);
+        EXPECT_FALSE(mxIsNumeric(c.get()) || mxIsChar(c.get()) || mxIsLogical(c.get()));
+
+        // A copy's table points to copies of the members, on the same data.
+        Value d(mxDuplicateArray(c.get()));
+        const auto* copied = static_cast<mxArray* const*>(d.data());
+        EXPECT_NE(copied[0], table[0]);
+        EXPECT_EQ(mxGetPr(copied[0]), mxGetPr(table[0]));
+
+        Value s = Value::structure({2, 1}, 3);
+        EXPECT_EQ(s.classId(), mxSTRUCT_CLASS);
+        EXPECT_EQ(mxGetNumberOfElements(s.get()), 2u);
+        EXPECT_EQ(s.dataBytes(), 6 * sizeof(mxArray*));
+        EXPECT_FALSE(mxIsNumeric(s.get()));
+
+        for (const Value& opaque : {Value::functionHandle(), Value::object()}) {
+            EXPECT_EQ(mxGetNumberOfElements(opaque.get()), 1u);
+            EXPECT_EQ(opaque.data(), nullptr);
+            EXPECT_FALSE(mxIsNumeric(opaque.get()) || mxIsChar(opaque.get()) ||
+                         mxIsLogical(opaque.get()));
+            const Value alias = opaque;
+            EXPECT_EQ(alias.classId(), opaque.classId());
+        }
+        EXPECT_EQ(Value::functionHandle().classId(), mxFUNCTION_CLASS);
+
+        Value u = Value::unavailable(mxDOUBLE_CLASS, {3, 4});
+        EXPECT_TRUE(mxIsNumeric(u.get()) && mxIsDouble(u.get()));
+        EXPECT_EQ(mxGetNumberOfElements(u.get()), 12u);
+        EXPECT_EQ(mxGetPr(u.get()), nullptr);
+        EXPECT_EQ(mxGetData(u.get()), nullptr);
+        EXPECT_EQ(mxDuplicateArray(u.get()), nullptr);
+        EXPECT_TRUE(Value::unavailable(mxCHAR_CLASS, {1, 2}));
+        EXPECT_THROW(Value::unavailable(mxDOUBLE_CLASS, {0, 4}), std::length_error);
+        EXPECT_THROW(Value::unavailable(mxCELL_CLASS, {1, 1}), std::length_error);
+        EXPECT_FALSE(Value::numeric(mxCELL_CLASS, {1, 1}));
+    }
+    EXPECT_EQ(liveArrayCount(), arrays);
+    EXPECT_EQ(liveBlockCount(), blocks);
+}
+
 TEST(Calls, AWellBehavedCallHandsItsOutputOver) {
     const size_t before = liveArrayCount();
     {
@@ -172,6 +226,40 @@ TEST(Calls, AnInputHandedBackAsOutputIsAFault) {
     ASSERT_EQ(r.hostFaults.size(), 1u);
     EXPECT_NE(r.hostFaults[0].find("did not create"), std::string::npos);
     EXPECT_EQ(data.values(), (std::vector<double>{1}));
+}
+
+// The call records class tests and data requests on its inputs in order; data
+// asked for before a class test showed the input holds data is a fault, and
+// so is asking for an opaque array's data at all.
+TEST(Calls, DataAskedForBeforeItsClassTestIsAFault) {
+    Value data = Value::row({1, 2});
+    CallResult r = runMode(0, 1, &data);
+    EXPECT_TRUE(r.ok());
+    ASSERT_GE(r.hostCalls.size(), 3u);
+    EXPECT_EQ(r.hostCalls[0].operation, "mxIsDouble");
+    EXPECT_EQ(r.hostCalls[0].input, 1);
+    EXPECT_EQ(r.hostCalls[1].operation, "mxGetPr");
+    EXPECT_EQ(r.hostCalls[1].input, 1);
+    EXPECT_EQ(r.hostCalls[2].operation, "mxIsNumeric");
+    EXPECT_EQ(r.hostCalls[2].input, 2);
+
+    r = runMode(11, 1, &data);
+    ASSERT_EQ(r.hostFaults.size(), 1u);
+    EXPECT_NE(r.hostFaults[0].find("mxGetData of input 2 before a class test"),
+              std::string::npos);
+    r = runMode(12, 1, &data);
+    EXPECT_TRUE(r.ok()) << "the class test came first";
+
+    // A failed class test shows nothing: the data request is still a fault.
+    Value cell = Value::cell({1, 1});
+    r = runMode(12, 1, &cell);
+    ASSERT_EQ(r.hostFaults.size(), 1u);
+    EXPECT_NE(r.hostFaults[0].find("of input 2 before"), std::string::npos);
+
+    Value handle = Value::functionHandle();
+    r = runMode(12, 1, &handle);
+    ASSERT_EQ(r.hostFaults.size(), 2u);
+    EXPECT_NE(r.hostFaults[0].find("opaque"), std::string::npos);
 }
 
 }  // namespace

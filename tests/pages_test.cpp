@@ -1,8 +1,11 @@
 // pagePremultiply and pageCongruence through the embedded host: results
 // against a naive product, the exact BLAS calls, every refusal in its order,
 // allocation faults, and what a call must leave untouched.
+#include "countdown.h"
 #include "embedded_host.h"
+#include "plugin_calls.h"
 #include "page_kernels.h"
+#include "page_messages.h"
 #include "recording_blas.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,15 +25,9 @@ using namespace velmora::embedded;
 using namespace velmora::testing;
 namespace pages = velmora::pages;
 
-const Plugin& premultiply() {
-    static Plugin plugin(pluginPath("pagePremultiply"));
-    return plugin;
-}
+const Plugin& premultiply() { return plugin("pagePremultiply"); }
 
-const Plugin& congruence() {
-    static Plugin plugin(pluginPath("pageCongruence"));
-    return plugin;
-}
+const Plugin& congruence() { return plugin("pageCongruence"); }
 
 enum class Product { premultiply, congruence };
 
@@ -54,7 +52,7 @@ struct AllocationFaults {
 void expectRefused(const CallResult& result, const std::string& message,
                    size_t strayArrays = 0) {
     EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.identifier, "velmora:InternalError");
+    EXPECT_EQ(result.identifier, pages::kIdentifier);
     EXPECT_EQ(result.message, message);
     EXPECT_TRUE(result.hostFaults.empty()) << ::testing::PrintToString(result.hostFaults);
     ASSERT_FALSE(result.slotWritten.empty());
@@ -499,12 +497,31 @@ struct RefusalCase {
     const char* message;
 };
 
-constexpr const char* kCount = "Invalid number of arguments";
-constexpr const char* kType = "Wrong argument type";
-constexpr const char* kComplexity = "Wrong argument complexity";
-constexpr const char* kStorage = "Sparse storage not supported";
-constexpr const char* kDimensions = "Dimensions mismatch";
-constexpr const char* kPages = "Page count mismatch";
+constexpr const char* kCount = pages::kArgumentCount.message;
+constexpr const char* kType = pages::kType.message;
+constexpr const char* kComplexity = pages::kComplexity.message;
+constexpr const char* kStorage = pages::kStorage.message;
+constexpr const char* kDimensions = pages::kDimensions.message;
+constexpr const char* kPages = pages::kPageCount.message;
+
+// The texts callers match, stated once: every other check takes them from
+// the catalogue the plug-ins raise from.
+TEST(Messages, AreTheTextsCallersMatch) {
+    const std::vector<std::pair<velmora::Failure, std::string>> texts = {
+        {pages::kArgumentCount, "Invalid number of arguments"},
+        {pages::kType, "Wrong argument type"},
+        {pages::kComplexity, "Wrong argument complexity"},
+        {pages::kStorage, "Sparse storage not supported"},
+        {pages::kDimensions, "Dimensions mismatch"},
+        {pages::kPageCount, "Page count mismatch"},
+        {pages::kUnavailable, "Input data cannot be expanded"},
+        {pages::kAllocation, "Failed to allocate array"},
+    };
+    for (const auto& [failure, message] : texts) {
+        EXPECT_STREQ(failure.identifier, "velmora:InternalError");
+        EXPECT_EQ(failure.message, message);
+    }
+}
 
 // 6 x 3 x 4 blocks with 3 x 3 x 4 multipliers suit both products; each row
 // breaks one test, or several to show which comes first.
@@ -625,32 +642,26 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
 
         const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
         size_t refusedAfterResult = 0;
-        bool succeeded = false;
-        for (size_t successes = 0; successes < 16 && !succeeded; ++successes) {
-            SCOPED_TRACE("allocations allowed: " + std::to_string(successes));
-            CallResult result;
-            {
-                AllocationFaults faults;
-                failAllocationsAfter(successes);
-                result = plugin.call(1, {&H, &J});
-            }
+        const SweepOutcome sweep = countdownSweep(16, [&](const Countdown& countdown) {
+            SCOPED_TRACE("allocations allowed: " + std::to_string(countdown.successes()));
+            const CallResult result = countdown.call(plugin, 1, {&H, &J});
             if (!result.failed) {
-                succeeded = true;
                 expectAccepted(result);
                 if (!result.outputs.empty() && result.outputs[0]) {
                     EXPECT_EQ(result.output(0).values(), unfaulted.output(0).values());
                 }
-                continue;
+                return true;
             }
             // Only the scratch fails once the result exists; the host then
             // frees the result the call did not hand back.
             const size_t stray = result.strayArraysFreed;
             refusedAfterResult += stray;
-            expectRefused(result, "Failed to allocate array", stray == 1 ? 1 : 0);
+            expectRefused(result, pages::kAllocation.message, stray == 1 ? 1 : 0);
             EXPECT_EQ(liveArrayCount(), arraysBefore);
             EXPECT_EQ(liveBlockCount(), blocksBefore);
-        }
-        EXPECT_TRUE(succeeded);
+            return false;
+        });
+        EXPECT_TRUE(sweep.succeeded);
         EXPECT_EQ(refusedAfterResult, shape.usesScratch ? 1u : 0u);
     }
 }
@@ -685,7 +696,7 @@ TEST(PageProducts, ResultOrScratchOverTheSizeLimitIsRefused) {
             setAllocationLimit(c.limit);
             result = pluginFor(c.product).call(1, {&H, &J});
         }
-        expectRefused(result, "Failed to allocate array", c.strayArrays);
+        expectRefused(result, pages::kAllocation.message, c.strayArrays);
         EXPECT_EQ(liveArrayCount(), arraysBefore);
         EXPECT_EQ(liveBlockCount(), blocksBefore);
     }
@@ -722,11 +733,11 @@ TEST(PageKernels, TwoSidedProductRefusesToRunWithoutItsScratch) {
     for (const ScratchCase& c : cases) {
         const pages::PageSizes& s = c.sizes;
         SCOPED_TRACE("n " + std::to_string(s.blockSize) + ", b " + std::to_string(s.blocks) +
-                     ", m " + std::to_string(s.multiplier) + ", P " + std::to_string(s.pages));
+                     ", m " + std::to_string(s.freeSize) + ", P " + std::to_string(s.pages));
         blas.clear();
         std::vector<double> H(s.blocks * s.blockSize * s.blockSize * s.pages, 1.0);
-        std::vector<double> J(s.blockSize * s.multiplier * s.pages, 1.0);
-        std::vector<double> Y(s.blocks * s.multiplier * s.multiplier * s.pages, 0.0);
+        std::vector<double> J(s.blockSize * s.freeSize * s.pages, 1.0);
+        std::vector<double> Y(s.blocks * s.freeSize * s.freeSize * s.pages, 0.0);
         EXPECT_EQ(pages::congruencePages(s, H.data(), J.data(), Y.data(), nullptr), c.failure);
         const bool ran = c.failure == pages::PageFailure::none && s.pages != 0;
         EXPECT_EQ(blas.calls().empty(), !ran);

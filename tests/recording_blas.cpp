@@ -57,10 +57,7 @@ void record(const char* routine, std::vector<BlasArgument> arguments) {
     recorder().calls.push_back(BlasCall{routine, std::move(arguments)});
 }
 
-void recordingDsymm(const char* side, const char* uplo, const blasInt* m, const blasInt* n,
-                    const double* alpha, const double* a, const blasInt* lda, const double* b,
-                    const blasInt* ldb, const double* beta, double* c, const blasInt* ldc,
-                    size_t sideLength, size_t uploLength) {
+void recordingDsymm(VELMORA_DSYMM_PARAMETERS(blasInt), VELMORA_DSYMM_LENGTHS) {
     record("dsymm", {recordOption(side), recordOption(uplo), recordInteger(m), recordInteger(n),
                      recordScalar(alpha), recordArray(a), recordInteger(lda), recordArray(b),
                      recordInteger(ldb), recordScalar(beta), recordArray(c), recordInteger(ldc)});
@@ -68,10 +65,7 @@ void recordingDsymm(const char* side, const char* uplo, const blasInt* m, const 
                              uploLength);
 }
 
-void recordingDgemm(const char* transa, const char* transb, const blasInt* m, const blasInt* n,
-                    const blasInt* k, const double* alpha, const double* a, const blasInt* lda,
-                    const double* b, const blasInt* ldb, const double* beta, double* c,
-                    const blasInt* ldc, size_t transaLength, size_t transbLength) {
+void recordingDgemm(VELMORA_DGEMM_PARAMETERS(blasInt), VELMORA_DGEMM_LENGTHS) {
     record("dgemm", {recordOption(transa), recordOption(transb), recordInteger(m),
                      recordInteger(n), recordInteger(k), recordScalar(alpha), recordArray(a),
                      recordInteger(lda), recordArray(b), recordInteger(ldb), recordScalar(beta),
@@ -80,17 +74,14 @@ void recordingDgemm(const char* transa, const char* transb, const blasInt* m, co
                              transaLength, transbLength);
 }
 
-void recordingDger(const blasInt* m, const blasInt* n, const double* alpha, const double* x,
-                   const blasInt* incx, const double* y, const blasInt* incy, double* a,
-                   const blasInt* lda) {
+void recordingDger(VELMORA_DGER_PARAMETERS(blasInt)) {
     record("dger", {recordInteger(m), recordInteger(n), recordScalar(alpha), recordArray(x),
                     recordInteger(incx), recordArray(y), recordInteger(incy), recordArray(a),
                     recordInteger(lda)});
     recorder().forward.dger(m, n, alpha, x, incx, y, incy, a, lda);
 }
 
-void recordingDaxpy(const blasInt* n, const double* da, const double* dx, const blasInt* incx,
-                    double* dy, const blasInt* incy) {
+void recordingDaxpy(VELMORA_DAXPY_PARAMETERS(blasInt)) {
     record("daxpy", {recordInteger(n), recordScalar(da), recordArray(dx), recordInteger(incx),
                      recordArray(dy), recordInteger(incy)});
     recorder().forward.daxpy(n, da, dx, incx, dy, incy);

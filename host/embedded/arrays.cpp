@@ -1,6 +1,7 @@
 // Arrays, errors, console and working memory of the embedded host.
 #include "host_state.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +30,10 @@ struct mxArray_tag {
     mxClassID classId = mxDOUBLE_CLASS;
     bool complex = false;
     bool sparse = false;
+    bool opaque = false;       // function handle or object: no data at all
     std::vector<mwSize> dims;  // at least two
     size_t elements = 0;
+    // Null for an opaque array and for one whose data the host cannot produce.
     velmora::embedded::detail::Block* real = nullptr;
     velmora::embedded::detail::Block* imag = nullptr;
     mxArray_tag* previous = nullptr;  // the host's list of live arrays
@@ -87,15 +90,15 @@ std::optional<size_t> byteCount(size_t count, size_t elementSize) {
 }
 
 // Enters a new array into the host's list, and into the call's when a call
-// is running.
-mxArray* enter(mxArray* array) {
+// is running and the array is the call's (not a member of a cell or struct).
+mxArray* enter(mxArray* array, bool callsOwn = true) {
     State& s = state();
     array->previous = nullptr;
     array->next = s.arrays;
     if (s.arrays) s.arrays->previous = array;
     s.arrays = array;
     ++s.arrayCount;
-    if (s.frame) s.frame->created.push_back(array);
+    if (s.frame && callsOwn) s.frame->created.push_back(array);
     return array;
 }
 
@@ -124,6 +127,7 @@ Block* newBlock(size_t bytes, bool working) {
 }
 
 void deleteBlock(Block* block) {
+    for (mxArray* member : block->members) destroyArray(member);
     state().blocks.erase(reinterpret_cast<uintptr_t>(block->data()));
     ASAN_UNPOISON_MEMORY_REGION(block->raw, blockTotal(block->bytes));
     std::free(block->raw);
@@ -148,8 +152,17 @@ size_t elementSize(mxClassID classId) {
         case mxDOUBLE_CLASS:
         case mxINT64_CLASS:
         case mxUINT64_CLASS: return 8;
+        // One address per element (per field and element for a struct).
+        case mxCELL_CLASS:
+        case mxSTRUCT_CLASS: return sizeof(mxArray*);
         default: return 0;
     }
+}
+
+// Numeric, char and logical classes: the ones whose data are their elements.
+bool holdsElementData(mxClassID classId) {
+    return classId == mxLOGICAL_CLASS || classId == mxCHAR_CLASS ||
+           (classId >= mxDOUBLE_CLASS && classId <= mxUINT64_CLASS);
 }
 
 // Element count of `dims`: 0 when any dimension is 0, else their product,
@@ -165,7 +178,7 @@ std::optional<size_t> elementCount(const Dims& dims) {
 
 mxArray* newArray(mxClassID classId, Dims dims, bool complex, bool sparse, size_t stored) {
     size_t width = elementSize(classId);
-    if (width == 0) return nullptr;
+    if (width == 0 || !holdsElementData(classId)) return nullptr;
     while (dims.size() < 2) dims.push_back(dims.empty() ? 0 : 1);
     while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
     std::optional<size_t> count = elementCount(dims);
@@ -190,11 +203,67 @@ mxArray* newArray(mxClassID classId, Dims dims, bool complex, bool sparse, size_
     return enter(array);
 }
 
+// A new array on the same data blocks, entered as the call's own or not.
+mxArray* shareData(const mxArray* a, bool callsOwn) {
+    if (!allocationAllowed(sizeof(mxArray))) return nullptr;
+    auto* copy = new (std::nothrow) mxArray(*a);
+    if (!copy) return nullptr;
+    if (copy->real) ++copy->real->refs;
+    if (copy->imag) ++copy->imag->refs;
+    return enter(copy, callsOwn);
+}
+
+// A copy of a data block. A cell's or struct's copy holds shared-data copies
+// of its members, its table their addresses.
 Block* copyBlock(const Block* source) {
     if (!source) return nullptr;
     Block* copy = newBlock(source->bytes, false);
-    if (copy) std::memcpy(copy->data(), source->data(), source->bytes);
+    if (!copy) return nullptr;
+    std::memcpy(copy->data(), source->data(), source->bytes);
+    for (size_t i = 0; i < source->members.size(); ++i) {
+        mxArray* member = shareData(source->members[i], false);
+        if (!member) {
+            deleteBlock(copy);
+            return nullptr;
+        }
+        copy->members.push_back(member);
+        std::memcpy(copy->data() + i * sizeof member, &member, sizeof member);
+    }
     return copy;
+}
+
+// Book-keeping of class tests and data requests on a call's inputs.
+int inputNumber(const mxArray* a) {
+    const CallFrame* frame = state().frame;
+    if (!frame) return 0;
+    for (size_t i = 0; i < frame->inputs.size(); ++i)
+        if (frame->inputs[i] == a) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void addFault(const std::string& fault) {
+    auto& faults = state().frame->faults;
+    if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
+}
+
+// `showsData`: the answer tells the plug-in the array holds element data.
+void noteClassTest(const mxArray* a, const char* operation, bool showsData) {
+    const int input = inputNumber(a);
+    if (input == 0) return;
+    state().frame->calls.push_back({operation, input});
+    if (showsData) state().frame->knownStorage.insert(a);
+}
+
+void noteDataRequest(const mxArray* a, const char* operation) {
+    if (!state().frame) return;
+    if (a->opaque)
+        addFault(std::string(operation) + " of an opaque array (a function handle or object)");
+    const int input = inputNumber(a);
+    if (input == 0) return;
+    state().frame->calls.push_back({operation, input});
+    if (!state().frame->knownStorage.count(a))
+        addFault(std::string(operation) + " of input " + std::to_string(input) +
+                 " before a class test showed it holds numeric, char or logical data");
 }
 
 [[noreturn]] void raise(const char* identifier, const char* format, va_list args) {
@@ -244,6 +313,7 @@ void freeWorking(Block* block) { deleteBlock(block); }
 
 DataView viewData(const mxArray* array) {
     DataView view;
+    if (!array->real) return view;
     view.real = array->real->data();
     view.realBytes = array->real->bytes;
     if (array->imag) {
@@ -297,17 +367,43 @@ extern "C" const mwSize* mxGetDimensions_730(const mxArray* a) { return a->dims.
 extern "C" mwSize mxGetNumberOfDimensions_730(const mxArray* a) { return a->dims.size(); }
 extern "C" size_t mxGetNumberOfElements(const mxArray* a) { return a->elements; }
 extern "C" size_t mxGetElementSize(const mxArray* a) { return elementSize(a->classId); }
-extern "C" mxClassID mxGetClassID(const mxArray* a) { return a->classId; }
-extern "C" bool mxIsDouble(const mxArray* a) { return a->classId == mxDOUBLE_CLASS; }
+extern "C" mxClassID mxGetClassID(const mxArray* a) {
+    noteClassTest(a, "mxGetClassID", holdsElementData(a->classId));
+    return a->classId;
+}
+extern "C" bool mxIsDouble(const mxArray* a) {
+    const bool is = a->classId == mxDOUBLE_CLASS;
+    noteClassTest(a, "mxIsDouble", is);
+    return is;
+}
+extern "C" bool mxIsNumeric(const mxArray* a) {
+    const bool is = a->classId >= mxDOUBLE_CLASS && a->classId <= mxUINT64_CLASS;
+    noteClassTest(a, "mxIsNumeric", is);
+    return is;
+}
+extern "C" bool mxIsChar(const mxArray* a) {
+    const bool is = a->classId == mxCHAR_CLASS;
+    noteClassTest(a, "mxIsChar", is);
+    return is;
+}
+extern "C" bool mxIsLogical(const mxArray* a) {
+    const bool is = a->classId == mxLOGICAL_CLASS;
+    noteClassTest(a, "mxIsLogical", is);
+    return is;
+}
 extern "C" bool mxIsComplex(const mxArray* a) { return a->complex; }
 extern "C" bool mxIsSparse(const mxArray* a) { return a->sparse; }
 extern "C" mwSize mxGetNzmax(const mxArray* a) {
     return a->sparse ? a->real->bytes / elementSize(a->classId) : a->elements;
 }
 extern "C" double* mxGetPr(const mxArray* a) {
-    return reinterpret_cast<double*>(a->real->data());
+    noteDataRequest(a, "mxGetPr");
+    return a->real ? reinterpret_cast<double*>(a->real->data()) : nullptr;
 }
-extern "C" void* mxGetData(const mxArray* a) { return a->real->data(); }
+extern "C" void* mxGetData(const mxArray* a) {
+    noteDataRequest(a, "mxGetData");
+    return a->real ? a->real->data() : nullptr;
+}
 
 extern "C" mxArray* mxCreateDoubleMatrix_730(mwSize rows, mwSize columns,
                                              mxComplexity complexity) {
@@ -321,12 +417,14 @@ extern "C" mxArray* mxCreateNumericArray_730(mwSize ndim, const mwSize* dims,
 }
 
 extern "C" mxArray* mxDuplicateArray(const mxArray* a) {
+    // Data the host cannot produce cannot be copied either.
+    if (!a->real && !a->opaque) return nullptr;
     if (!allocationAllowed(sizeof(mxArray))) return nullptr;
     auto* copy = new (std::nothrow) mxArray(*a);
     if (!copy) return nullptr;
     copy->real = copyBlock(a->real);
     copy->imag = copyBlock(a->imag);
-    if (!copy->real || (a->imag && !copy->imag)) {
+    if ((a->real && !copy->real) || (a->imag && !copy->imag)) {
         release(copy->real);
         release(copy->imag);
         delete copy;
@@ -347,14 +445,7 @@ extern "C" int mxUnshareArray(mxArray* a, int /*noDeepCopy*/) {
     return 0;
 }
 
-extern "C" mxArray* mxCreateSharedDataCopy(const mxArray* a) {
-    if (!allocationAllowed(sizeof(mxArray))) return nullptr;
-    auto* copy = new (std::nothrow) mxArray(*a);
-    if (!copy) return nullptr;
-    ++copy->real->refs;
-    if (copy->imag) ++copy->imag->refs;
-    return enter(copy);
-}
+extern "C" mxArray* mxCreateSharedDataCopy(const mxArray* a) { return shareData(a, true); }
 
 extern "C" void* mxMalloc(size_t bytes) {
     Block* block = newBlock(bytes, true);
@@ -449,28 +540,110 @@ Value Value::sparse(mwSize rows, mwSize columns, mwSize capacity) {
     return Value(newArray(mxDOUBLE_CLASS, {rows, columns}, false, true, capacity));
 }
 
+namespace {
+
+// An array of a class without element data; its data block, if any, is made
+// by the caller.
+mxArray* newHolder(mxClassID classId, Dims dims, size_t elements, bool opaque) {
+    auto* array = new mxArray;
+    array->classId = classId;
+    array->opaque = opaque;
+    array->dims = std::move(dims);
+    array->elements = elements;
+    return array;
+}
+
+// Gives `array` a data block holding the addresses of shared-data copies of
+// the first `entries` of `members`, which it owns.
+Value withTable(mxArray* array, size_t entries, const std::vector<Value>& members) {
+    array->real = newBlock(entries * sizeof(mxArray*), false);
+    if (!array->real) {
+        delete array;
+        throw std::length_error("velmora embedded host: array cannot be made");
+    }
+    Value holder(enter(array, false));
+    for (size_t i = 0; i < entries; ++i) {
+        mxArray* member = shareData(members.at(i).get(), false);
+        if (!member) throw std::length_error("velmora embedded host: array cannot be made");
+        array->real->members.push_back(member);
+        std::memcpy(array->real->data() + i * sizeof member, &member, sizeof member);
+    }
+    return holder;
+}
+
+Dims normalised(Dims dims) {
+    while (dims.size() < 2) dims.push_back(dims.empty() ? 0 : 1);
+    while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
+    return dims;
+}
+
+}  // namespace
+
+Value Value::cell(const Dims& dims, const std::vector<Value>& members) {
+    const Dims shape = normalised(dims);
+    const std::optional<size_t> count = elementCount(shape);
+    if (!count || *count < members.size() || *count > (size_t{1} << 20))
+        throw std::length_error("velmora embedded host: cell cannot be made");
+    // Elements past the given members are empty doubles.
+    std::vector<Value> all(members);
+    all.resize(*count);
+    std::vector<Value> filled;
+    for (Value& v : all) filled.push_back(v ? std::move(v) : Value::doubles({0, 0}));
+    return withTable(newHolder(mxCELL_CLASS, shape, *count, false), *count, filled);
+}
+
+Value Value::structure(const Dims& dims, size_t fields) {
+    const Dims shape = normalised(dims);
+    const std::optional<size_t> count = elementCount(shape);
+    size_t entries = 0;
+    if (!count || __builtin_mul_overflow(*count, fields, &entries) || entries > (size_t{1} << 20))
+        throw std::length_error("velmora embedded host: struct cannot be made");
+    std::vector<Value> scalars;
+    for (size_t i = 0; i < entries; ++i) scalars.push_back(Value::scalar(static_cast<double>(i)));
+    return withTable(newHolder(mxSTRUCT_CLASS, shape, *count, false), entries, scalars);
+}
+
+Value Value::functionHandle() {
+    return Value(enter(newHolder(mxFUNCTION_CLASS, {1, 1}, 1, true), false));
+}
+
+Value Value::object() {
+    return Value(enter(newHolder(mxUNKNOWN_CLASS, {1, 1}, 1, true), false));
+}
+
+Value Value::unavailable(mxClassID classId, const Dims& dims) {
+    if (elementSize(classId) == 0 || !holdsElementData(classId))
+        throw std::length_error("velmora embedded host: not a numeric, char or logical class");
+    const Dims shape = normalised(dims);
+    const std::optional<size_t> count = elementCount(shape);
+    if (!count || *count == 0)
+        throw std::length_error("velmora embedded host: unavailable data needs elements");
+    return Value(enter(newHolder(classId, shape, *count, false), false));
+}
+
 Dims Value::dims() const { return array_->dims; }
 mwSize Value::elements() const { return array_->elements; }
 mxClassID Value::classId() const { return array_->classId; }
 
 std::vector<double> Value::values() const {
     const double* p = pr();
-    return std::vector<double>(p, p + array_->real->bytes / sizeof(double));
+    return std::vector<double>(p, p + dataBytes() / sizeof(double));
 }
 
 std::vector<uint32_t> Value::uint32Values() const {
     const auto* p = static_cast<const uint32_t*>(data());
-    return std::vector<uint32_t>(p, p + array_->real->bytes / sizeof(uint32_t));
+    return std::vector<uint32_t>(p, p + dataBytes() / sizeof(uint32_t));
 }
 
-double* Value::pr() const { return mxGetPr(array_); }
-void* Value::data() const { return mxGetData(array_); }
-size_t Value::dataBytes() const { return array_->real->bytes; }
+// The test's own view of the data: no call's book-keeping.
+double* Value::pr() const { return static_cast<double*>(data()); }
+void* Value::data() const { return array_->real ? array_->real->data() : nullptr; }
+size_t Value::dataBytes() const { return array_->real ? array_->real->bytes : 0; }
 bool Value::sharesDataWith(const Value& other) const {
-    return array_->real == other.array_->real;
+    return array_->real && array_->real == other.array_->real;
 }
-int Value::dataShareCount() const { return array_->real->refs; }
-uint64_t Value::dataBlockId() const { return array_->real->id; }
+int Value::dataShareCount() const { return array_->real ? array_->real->refs : 0; }
+uint64_t Value::dataBlockId() const { return array_->real ? array_->real->id : 0; }
 
 Location locate(const void* address) {
     Location where;

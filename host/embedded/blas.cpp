@@ -45,16 +45,10 @@ struct Routines {
     decltype(BlasTable::daxpy) daxpy;
 };
 
-void loadingDsymm(const char*, const char*, const blasInt*, const blasInt*, const double*,
-                  const double*, const blasInt*, const double*, const blasInt*, const double*,
-                  double*, const blasInt*, size_t, size_t);
-void loadingDgemm(const char*, const char*, const blasInt*, const blasInt*, const blasInt*,
-                  const double*, const double*, const blasInt*, const double*, const blasInt*,
-                  const double*, double*, const blasInt*, size_t, size_t);
-void loadingDger(const blasInt*, const blasInt*, const double*, const double*, const blasInt*,
-                 const double*, const blasInt*, double*, const blasInt*);
-void loadingDaxpy(const blasInt*, const double*, const double*, const blasInt*, double*,
-                  const blasInt*);
+void loadingDsymm(VELMORA_DSYMM_PARAMETERS(blasInt), VELMORA_DSYMM_LENGTHS);
+void loadingDgemm(VELMORA_DGEMM_PARAMETERS(blasInt), VELMORA_DGEMM_LENGTHS);
+void loadingDger(VELMORA_DGER_PARAMETERS(blasInt));
+void loadingDaxpy(VELMORA_DAXPY_PARAMETERS(blasInt));
 
 Routines routines = {loadingDsymm, loadingDgemm, loadingDger, loadingDaxpy};
 
@@ -79,33 +73,24 @@ void loadDefault() {
     });
 }
 
-void loadingDsymm(const char* side, const char* uplo, const blasInt* m, const blasInt* n,
-                  const double* alpha, const double* a, const blasInt* lda, const double* b,
-                  const blasInt* ldb, const double* beta, double* c, const blasInt* ldc,
-                  size_t sideLength, size_t uploLength) {
+void loadingDsymm(VELMORA_DSYMM_PARAMETERS(blasInt), VELMORA_DSYMM_LENGTHS) {
     loadDefault();
     routines.dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, sideLength,
                    uploLength);
 }
 
-void loadingDgemm(const char* transa, const char* transb, const blasInt* m, const blasInt* n,
-                  const blasInt* k, const double* alpha, const double* a, const blasInt* lda,
-                  const double* b, const blasInt* ldb, const double* beta, double* c,
-                  const blasInt* ldc, size_t transaLength, size_t transbLength) {
+void loadingDgemm(VELMORA_DGEMM_PARAMETERS(blasInt), VELMORA_DGEMM_LENGTHS) {
     loadDefault();
     routines.dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, transaLength,
                    transbLength);
 }
 
-void loadingDger(const blasInt* m, const blasInt* n, const double* alpha, const double* x,
-                 const blasInt* incx, const double* y, const blasInt* incy, double* a,
-                 const blasInt* lda) {
+void loadingDger(VELMORA_DGER_PARAMETERS(blasInt)) {
     loadDefault();
     routines.dger(m, n, alpha, x, incx, y, incy, a, lda);
 }
 
-void loadingDaxpy(const blasInt* n, const double* da, const double* dx, const blasInt* incx,
-                  double* dy, const blasInt* incy) {
+void loadingDaxpy(VELMORA_DAXPY_PARAMETERS(blasInt)) {
     loadDefault();
     routines.daxpy(n, da, dx, incx, dy, incy);
 }
@@ -158,27 +143,18 @@ void useBlas(const BlasTable& table) {
 
 using velmora::embedded::routines;
 
-extern "C" void dsymm(const char* side, const char* uplo, const blasInt* m, const blasInt* n,
-                      const double* alpha, const double* a, const blasInt* lda,
-                      const double* b, const blasInt* ldb, const double* beta, double* c,
-                      const blasInt* ldc) {
+extern "C" void dsymm(VELMORA_DSYMM_PARAMETERS(blasInt)) {
     routines.dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
 }
 
-extern "C" void dgemm(const char* transa, const char* transb, const blasInt* m,
-                      const blasInt* n, const blasInt* k, const double* alpha,
-                      const double* a, const blasInt* lda, const double* b,
-                      const blasInt* ldb, const double* beta, double* c, const blasInt* ldc) {
+extern "C" void dgemm(VELMORA_DGEMM_PARAMETERS(blasInt)) {
     routines.dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
 }
 
-extern "C" void dger(const blasInt* m, const blasInt* n, const double* alpha, const double* x,
-                     const blasInt* incx, const double* y, const blasInt* incy, double* a,
-                     const blasInt* lda) {
+extern "C" void dger(VELMORA_DGER_PARAMETERS(blasInt)) {
     routines.dger(m, n, alpha, x, incx, y, incy, a, lda);
 }
 
-extern "C" void daxpy(const blasInt* n, const double* da, const double* dx, const blasInt* incx,
-                      double* dy, const blasInt* incy) {
+extern "C" void daxpy(VELMORA_DAXPY_PARAMETERS(blasInt)) {
     routines.daxpy(n, da, dx, incx, dy, incy);
 }

@@ -45,6 +45,19 @@ public:
     // Sparse double rows x columns holding room for `capacity` nonzeros: its
     // real data holds `capacity` doubles, not rows * columns.
     static Value sparse(mwSize rows, mwSize columns, mwSize capacity);
+    // Arrays that hold no numeric data. A cell's data is a table of its
+    // elements' addresses (elements past `members` are empty doubles); a
+    // struct's a table of `fields` addresses per element (each a 1 x 1
+    // double). A function handle and an object are opaque, 1 x 1: asking for
+    // their data is a fault the call reports, as a host may refuse outright.
+    static Value cell(const Dims& dims, const std::vector<Value>& members = {});
+    static Value structure(const Dims& dims, size_t fields);
+    static Value functionHandle();
+    static Value object();
+    // A numeric array of the given class and dimensions whose data the host
+    // cannot produce: mxGetData and mxGetPr give null though it is not empty,
+    // as for an input a host cannot expand into memory.
+    static Value unavailable(mxClassID classId, const Dims& dims);
 
     mxArray* get() const { return array_; }
     explicit operator bool() const { return array_ != nullptr; }
@@ -52,7 +65,8 @@ public:
     Dims dims() const;
     mwSize elements() const;
     mxClassID classId() const;
-    // Real parts as doubles (class double only), in storage order.
+    // Real parts as doubles (class double only), in storage order; empty when
+    // the array has no data block.
     std::vector<double> values() const;
     std::vector<uint32_t> uint32Values() const;
     double* pr() const;       // real data, class double
@@ -73,18 +87,10 @@ private:
 // library exports it: the trailing lengths of the option strings are passed
 // (always 1), which compiled Fortran may rely on.
 struct BlasTable {
-    void (*dsymm)(const char*, const char*, const blasInt*, const blasInt*, const double*,
-                  const double*, const blasInt*, const double*, const blasInt*,
-                  const double*, double*, const blasInt*, size_t, size_t) = nullptr;
-    void (*dgemm)(const char*, const char*, const blasInt*, const blasInt*, const blasInt*,
-                  const double*, const double*, const blasInt*, const double*,
-                  const blasInt*, const double*, double*, const blasInt*, size_t,
-                  size_t) = nullptr;
-    void (*dger)(const blasInt*, const blasInt*, const double*, const double*,
-                 const blasInt*, const double*, const blasInt*, double*,
-                 const blasInt*) = nullptr;
-    void (*daxpy)(const blasInt*, const double*, const double*, const blasInt*, double*,
-                  const blasInt*) = nullptr;
+    void (*dsymm)(VELMORA_DSYMM_PARAMETERS(blasInt), VELMORA_DSYMM_LENGTHS) = nullptr;
+    void (*dgemm)(VELMORA_DGEMM_PARAMETERS(blasInt), VELMORA_DGEMM_LENGTHS) = nullptr;
+    void (*dger)(VELMORA_DGER_PARAMETERS(blasInt)) = nullptr;
+    void (*daxpy)(VELMORA_DAXPY_PARAMETERS(blasInt)) = nullptr;
     std::string name;
 };
 
@@ -124,6 +130,14 @@ void setConsoleEcho(bool echo);
 size_t liveArrayCount();
 size_t liveBlockCount();
 
+// A host operation on an input, in the order the plug-in made them: a class
+// test (mxIsNumeric, mxIsChar, mxIsLogical, mxIsDouble, mxGetClassID) or a
+// data request (mxGetData, mxGetPr).
+struct HostCall {
+    std::string operation;
+    int input = 0;  // 1-based
+};
+
 struct CallOptions {
     // Snapshot every input's data before the call and compare after it.
     bool snapshotInputs = true;
@@ -137,7 +151,10 @@ struct CallResult {
     std::vector<Value> outputs;  // max(nlhs, 1) slots; unwritten slots are null
     std::vector<bool> slotWritten;   // per slot: the gateway put an array there
     std::vector<bool> inputChanged;  // per input, with CallOptions::snapshotInputs
-    std::vector<std::string> hostFaults;  // slot overruns, broken guards, ...
+    // Slot overruns, broken guards, an input's data asked for before a class
+    // test showed it holds data, an opaque array's data asked for, ...
+    std::vector<std::string> hostFaults;
+    std::vector<HostCall> hostCalls;  // class tests and data requests on inputs
     size_t strayArraysFreed = 0;     // created, not handed back, freed by the host
     size_t workingBlocksFreed = 0;   // mxMalloc blocks left for the host to free
 

@@ -5,6 +5,7 @@
 #include "embedded_host.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct Block {
     size_t bytes = 0;
     bool working = false;  // mxMalloc memory rather than array data
     unsigned char* raw = nullptr;
+    // A cell's or struct's elements: the arrays its data (a table of their
+    // addresses) points to, owned by the block. Kept apart from the table so
+    // that a plug-in writing over the table shows as a changed input, not as
+    // a crash when the block is freed.
+    std::vector<mxArray*> members;
     unsigned char* data() const;
     bool guardsIntact() const;
 };
@@ -33,6 +39,10 @@ struct CallFrame {
     std::vector<mxArray*> created;  // arrays made during the call
     std::vector<Block*> working;    // mxMalloc blocks not yet freed
     std::string printed;
+    std::vector<const mxArray*> inputs;      // prhs, in order
+    std::set<const mxArray*> knownStorage;   // inputs a class test showed to hold data
+    std::vector<HostCall> calls;             // class tests and data requests on inputs
+    std::vector<std::string> faults;         // rules broken during the call
 };
 
 void setCurrentFrame(CallFrame* frame);

@@ -101,6 +101,7 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
     std::fill(plhs.begin(), plhs.begin() + slots, nullptr);
 
     FrameScope scope;
+    scope.frame.inputs = prhs;
     try {
         gateway_(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
     } catch (const RaisedError& error) {
@@ -116,6 +117,8 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
     setCurrentFrame(nullptr);
     CallFrame& frame = scope.frame;
     result.printed = frame.printed;
+    result.hostCalls = frame.calls;
+    result.hostFaults.insert(result.hostFaults.end(), frame.faults.begin(), frame.faults.end());
 
     for (size_t i = slots; i < plhs.size(); ++i)
         if (plhs[i] != kSlotSentinel)
