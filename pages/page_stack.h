@@ -1,9 +1,10 @@
 // Page stacks and the argument tests both page-product plug-ins build in.
 //
 // A page stack is a real double array d1 x d2 x d3 x ... read as pages of
-// d1 rows and d2 columns; every dimension after the second counts toward the
-// pages. Input 1 holds b symmetric n x n blocks per page, stacked by rows;
-// input 2 holds one multiplier matrix per page.
+// d1 rows and d2 columns; its page count is d3 x d4 x ..., except that a
+// stack with no rows or no columns has page count 0 whatever its later
+// dimensions. Input 1 holds b symmetric n x n blocks per page, stacked by
+// rows; input 2 holds one multiplier matrix per page.
 #ifndef VELMORA_PAGE_STACK_H
 #define VELMORA_PAGE_STACK_H
 

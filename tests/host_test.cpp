@@ -136,6 +136,36 @@ TEST(Arrays, HoldersOfOtherArraysAndArraysWithoutData) {
         EXPECT_THROW(Value::unavailable(mxDOUBLE_CLASS, {0, 4}), std::length_error);
         EXPECT_THROW(Value::unavailable(mxCELL_CLASS, {1, 1}), std::length_error);
         EXPECT_FALSE(Value::numeric(mxCELL_CLASS, {1, 1}));
+        EXPECT_EQ(mxGetClassID(c.get()), mxCELL_CLASS);
+        EXPECT_EQ(mxGetClassID(Value::object().get()), mxUNKNOWN_CLASS);
+    }
+    EXPECT_EQ(liveArrayCount(), arrays);
+    EXPECT_EQ(liveBlockCount(), blocks);
+}
+
+// A cell or struct that cannot be made is refused by the test-facing
+// interface; a copy the host cannot complete gives null and leaves nothing.
+TEST(Arrays, HoldersThatCannotBeMadeLeaveNothing) {
+    const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+    {
+        const Value member = Value::scalar(1);
+        EXPECT_THROW(Value::cell({1, 1}, {member, member}), std::length_error);
+        EXPECT_THROW(Value::structure({mwSize{1} << 40, mwSize{1} << 30}, 2), std::length_error);
+        setAllocationLimit(2 * sizeof(mxArray*));
+        EXPECT_THROW(Value::cell({1, 3}), std::length_error);
+        clearAllocationFaults();
+
+        const Value c = Value::cell({1, 3}, {member});
+        // The table's block, then each member's header: every one may fail.
+        for (size_t successes = 0; successes < 4; ++successes) {
+            SCOPED_TRACE("allocations allowed: " + std::to_string(successes));
+            failAllocationsAfter(successes);
+            mxArray* copy = mxDuplicateArray(c.get());
+            clearAllocationFaults();
+            EXPECT_EQ(copy, nullptr);
+        }
+        Value copy(mxDuplicateArray(c.get()));
+        EXPECT_TRUE(copy);
     }
     EXPECT_EQ(liveArrayCount(), arrays);
     EXPECT_EQ(liveBlockCount(), blocks);
