@@ -76,6 +76,7 @@ list(TRANSFORM VELMORA_OCTAVE_BINDING_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/
 add_library(velmora_octave_binding OBJECT ${binding_sources})
 target_compile_features(velmora_octave_binding PRIVATE cxx_std_17)
 target_compile_options(velmora_octave_binding PRIVATE ${VELMORA_OCTAVE_BINDING_OPTIONS})
+target_include_directories(velmora_octave_binding PRIVATE ${PROJECT_SOURCE_DIR}/host)
 set_target_properties(velmora_octave_binding PROPERTIES
   POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden

@@ -36,7 +36,7 @@ function built = buildVelmora(outdir)
   includes = strcat('-I', fullfile(src, list.include));
   if isOctave
     binding = compileOctave(src, list.octave_binding, objects, 'binding', ...
-                            [list.compile_options, list.octave_binding_options], {});
+                            [list.compile_options, list.octave_binding_options], includes);
   end
 
   built = {};

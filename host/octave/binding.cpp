@@ -48,6 +48,8 @@
 #include "mexproto.h"
 #include "quit.h"
 
+#include "blas_routines.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -510,17 +512,10 @@ VELMORA_HIDDEN mxArray* mxCreateSharedDataCopy(const mxArray* array) {
 
 // Octave's own BLAS (libblas.so.3): Fortran names, 32-bit integers, one
 // hidden length argument per character option.
-void dsymm_(const char* side, const char* uplo, const int* m, const int* n, const double* alpha,
-            const double* a, const int* lda, const double* b, const int* ldb, const double* beta,
-            double* c, const int* ldc, size_t sideLength, size_t uploLength);
-void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
-            const double* alpha, const double* a, const int* lda, const double* b,
-            const int* ldb, const double* beta, double* c, const int* ldc, size_t transaLength,
-            size_t transbLength);
-void dger_(const int* m, const int* n, const double* alpha, const double* x, const int* incx,
-           const double* y, const int* incy, double* a, const int* lda);
-void daxpy_(const int* n, const double* da, const double* dx, const int* incx, double* dy,
-            const int* incy);
+void dsymm_(VELMORA_DSYMM_PARAMETERS(int), VELMORA_DSYMM_LENGTHS);
+void dgemm_(VELMORA_DGEMM_PARAMETERS(int), VELMORA_DGEMM_LENGTHS);
+void dger_(VELMORA_DGER_PARAMETERS(int));
+void daxpy_(VELMORA_DAXPY_PARAMETERS(int));
 
 }  // extern "C"
 
@@ -535,9 +530,9 @@ template <size_t count>
 struct NarrowedIntegers {
     int values[count];
 
-    NarrowedIntegers(const char* routine, const int64_t* const (&wide)[count]) {
+    NarrowedIntegers(const char* routine, const blasInt* const (&wide)[count]) {
         for (size_t i = 0; i < count; ++i) {
-            const int64_t value = *wide[i];
+            const blasInt value = *wide[i];
             if (value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max())
                 mexErrMsgIdAndTxt(kBlasIdentifier,
@@ -554,34 +549,24 @@ struct NarrowedIntegers {
 
 extern "C" {
 
-VELMORA_HIDDEN void dsymm(const char* side, const char* uplo, const int64_t* m, const int64_t* n,
-                          const double* alpha, const double* a, const int64_t* lda,
-                          const double* b, const int64_t* ldb, const double* beta, double* c,
-                          const int64_t* ldc) {
+VELMORA_HIDDEN void dsymm(VELMORA_DSYMM_PARAMETERS(blasInt)) {
     const NarrowedIntegers<5> i("dsymm", {m, n, lda, ldb, ldc});
     dsymm_(side, uplo, &i.values[0], &i.values[1], alpha, a, &i.values[2], b, &i.values[3], beta,
            c, &i.values[4], 1, 1);
 }
 
-VELMORA_HIDDEN void dgemm(const char* transa, const char* transb, const int64_t* m,
-                          const int64_t* n, const int64_t* k, const double* alpha,
-                          const double* a, const int64_t* lda, const double* b,
-                          const int64_t* ldb, const double* beta, double* c,
-                          const int64_t* ldc) {
+VELMORA_HIDDEN void dgemm(VELMORA_DGEMM_PARAMETERS(blasInt)) {
     const NarrowedIntegers<6> i("dgemm", {m, n, k, lda, ldb, ldc});
     dgemm_(transa, transb, &i.values[0], &i.values[1], &i.values[2], alpha, a, &i.values[3], b,
            &i.values[4], beta, c, &i.values[5], 1, 1);
 }
 
-VELMORA_HIDDEN void dger(const int64_t* m, const int64_t* n, const double* alpha, const double* x,
-                         const int64_t* incx, const double* y, const int64_t* incy, double* a,
-                         const int64_t* lda) {
+VELMORA_HIDDEN void dger(VELMORA_DGER_PARAMETERS(blasInt)) {
     const NarrowedIntegers<5> i("dger", {m, n, incx, incy, lda});
     dger_(&i.values[0], &i.values[1], alpha, x, &i.values[2], y, &i.values[3], a, &i.values[4]);
 }
 
-VELMORA_HIDDEN void daxpy(const int64_t* n, const double* da, const double* dx,
-                          const int64_t* incx, double* dy, const int64_t* incy) {
+VELMORA_HIDDEN void daxpy(VELMORA_DAXPY_PARAMETERS(blasInt)) {
     const NarrowedIntegers<3> i("daxpy", {n, incx, incy});
     daxpy_(&i.values[0], da, dx, &i.values[1], dy, &i.values[2]);
 }
