@@ -87,6 +87,8 @@ struct Inputs {
 
     const Input& operator[](size_t i) const { return arrays[i]; }
     size_t size() const { return arrays.size(); }
+    std::vector<Input>::const_iterator begin() const { return arrays.begin(); }
+    std::vector<Input>::const_iterator end() const { return arrays.end(); }
     bool sameArray(size_t i, size_t j) const { return arrays[i].array == arrays[j].array; }
 };
 

@@ -201,8 +201,14 @@ TEST_P(HostileInputs, ValidCallsTestEachClassBeforeAskingForData) {
     const PluginCase& c = GetParam();
     for (const auto& make : c.calls) {
         const std::vector<Value> inputs = make();
+        const velmora::reference::Inputs before =
+            velmora::reference::inputsOf(c.nlhs, pointers(inputs));
         const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
         ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
+        if (c.predict) {
+            EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, c.predict(before)),
+                      "");
+        }
         std::vector<bool> tested(inputs.size() + 1, false), read(inputs.size() + 1, false);
         for (const HostCall& call : r.hostCalls) {
             const bool isData = call.operation == "mxGetData" || call.operation == "mxGetPr";
