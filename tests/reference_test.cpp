@@ -454,6 +454,20 @@ TEST(Compare, BoundedElementsWithinTheirToleranceExactOnesBitForBit) {
     EXPECT_NE(compare(scalarBefore, pointersTo(scalar), succeeded({Value::scalar(-0.0)}), q), "");
 }
 
+// Empty outputs hold no data block at all: judged by their shape alone.
+TEST(Compare, EmptyOutputsByTheirShape) {
+    const std::vector<Value> in = {Value::doubles({3, 1}), Value::doubles({3, 1}),
+                                   Value::doubles({0, 0})};
+    const Inputs before = of(2, in);
+    const Prediction p = predict(before, Collocation{});
+    ASSERT_FALSE(p.failure) << messageOf(p);
+    const std::vector<const Value*> now = pointersTo(in);
+    EXPECT_EQ(compare(before, now, succeeded({Value::doubles({3, 0}), Value::doubles({3, 0})}), p),
+              "");
+    EXPECT_NE(compare(before, now, succeeded({Value::doubles({3, 0}), Value::doubles({0, 3})}), p),
+              "");
+}
+
 TEST(Compare, InPlaceOutputMustBeInputOnesData) {
     const std::vector<Value> in = {Value::row({1, 2}), list({2})};
     const Inputs before = of(1, in);
