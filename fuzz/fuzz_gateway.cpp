@@ -19,6 +19,7 @@
 
 using namespace velmora::embedded;
 using namespace velmora::fuzz;
+namespace reference = velmora::reference;
 
 namespace {
 
@@ -29,24 +30,12 @@ struct Target {
     std::function<void(const Call&)> check;
 };
 
-ScatterShape shapeOf(ScatterOp op) {
-    switch (op) {
-        case ScatterOp::sum: return {4, {4}, {{{1, 2}}, {{3, 4}}}, 0, op};
-        case ScatterOp::increment:
-        case ScatterOp::decrement: return {2, {}, {{{1, 2}}}, 0, op};
-        case ScatterOp::sumScaled: return {5, {4, 5}, {{{1, 2}}, {{3, 4}}}, 5, op};
-        case ScatterOp::deduct: return {6, {4, 6}, {{{1, 2}}, {{3, 4}}, {{5, 6}}}, 0, op};
-        case ScatterOp::deductScaled:
-            return {7, {4, 5, 7}, {{{1, 2}}, {{3, 4}}, {{6, 7}}}, 5, op};
-    }
-    return {};
-}
-
-Target scatterTarget(ScatterOp op) {
-    const ScatterShape shape = shapeOf(op);
+Target scatterTarget(reference::ScatterOp op) {
+    const reference::ScatterShape shape = reference::scatterShape(op);
     std::vector<Role> roles(shape.inputs, Role::values);
     for (const auto& l : shape.lookups) roles[l[1] - 1] = Role::list;
-    return {shape.inputs, 1, roles, [shape](const Call& c) { checkScatter(c, shape); }};
+    return {shape.inputs, 1, roles,
+            [op](const Call& c) { checkAgainst(c, reference::predict(c.before, op)); }};
 }
 
 Target gridTarget(GridBuild build) {
@@ -54,18 +43,15 @@ Target gridTarget(GridBuild build) {
 }
 
 Target targetNamed(const std::string& name, const std::string& file) {
-    if (name == "scatterSum") return scatterTarget(ScatterOp::sum);
-    if (name == "scatterIncrement") return scatterTarget(ScatterOp::increment);
-    if (name == "scatterDecrement") return scatterTarget(ScatterOp::decrement);
-    if (name == "scatterSumScaled") return scatterTarget(ScatterOp::sumScaled);
-    if (name == "scatterDeductProduct") return scatterTarget(ScatterOp::deduct);
-    if (name == "scatterDeductScaledProduct") return scatterTarget(ScatterOp::deductScaled);
-    if (name == "pagePremultiply")
-        return {2, 1, {Role::values, Role::values}, [](const Call& c) { checkPages(c, false); }};
-    if (name == "pageCongruence")
-        return {2, 1, {Role::values, Role::values}, [](const Call& c) { checkPages(c, true); }};
+    if (const auto op = reference::scatterOpNamed(name)) return scatterTarget(*op);
+    if (const auto product = reference::productNamed(name))
+        return {2, 1, {Role::values, Role::values}, [product = *product](const Call& c) {
+                    checkAgainst(c, reference::predict(c.before, product));
+                }};
     if (name == "collocationResidual")
-        return {3, 2, {Role::values, Role::values, Role::values}, checkCollocation};
+        return {3, 2, {Role::values, Role::values, Role::values}, [](const Call& c) {
+                    checkAgainst(c, reference::predict(c.before, reference::Collocation{}));
+                }};
     if (name == "nearestNodeLookup") {
         if (file.rfind("win64/", 0) == 0) return gridTarget({true, false, SIZE_MAX});
         if (file.rfind("win32/", 0) == 0) return gridTarget({false, true, UINT32_MAX});
@@ -151,7 +137,7 @@ void fuzzOneCall(Bytes& in) {
 
     Call call;
     call.nlhs = nlhs;
-    for (const Value* v : inputs) call.before.emplace_back(*v);
+    call.before = reference::inputsOf(nlhs, inputs, kHostMemory);
     call.inputs = inputs;
     call.faultsInjected = faultsInjected;
     setAllocationLimit(kHostMemory);

@@ -1,14 +1,16 @@
-// The oracle of each plug-in family: from copies of the inputs, what the call
-// must raise or return. A finding is reported through `fault`, which ends the
-// run (libFuzzer keeps the input that caused it).
+// The oracle of each plug-in: from copies of the inputs, what the call must
+// raise or return. The index-list plug-ins, the page products and
+// collocationResidual are judged by their references (reference/); the
+// lookup by its own oracle below. A finding is reported through `fault`,
+// which ends the run (libFuzzer keeps the input that caused it).
 #ifndef VELMORA_FUZZ_ORACLES_H
 #define VELMORA_FUZZ_ORACLES_H
 
-#include "collocation_failures.h"
+#include "collocation_reference.h"
 #include "grid_messages.h"
-#include "page_messages.h"
+#include "page_reference.h"
 #include "reference.h"
-#include "scatter_messages.h"
+#include "scatter_reference.h"
 
 #include <algorithm>
 #include <array>
@@ -37,15 +39,11 @@ constexpr size_t kHostMemory = size_t{64} << 20;
 // What the harness hands an oracle: the call and everything around it.
 struct Call {
     int nlhs = 0;
-    std::vector<Input> before;             // inputs as they were
+    reference::Inputs before;              // inputs as they were
     std::vector<const Value*> inputs;      // the inputs now
     const embedded::CallResult* result = nullptr;
     bool faultsInjected = false;           // allocations were made to fail
 };
-
-inline bool sameArray(const Call& c, size_t i, size_t j) {
-    return c.before[i].array == c.before[j].array;
-}
 
 inline const unsigned char* bytesOf(const Value& v) {
     return static_cast<const unsigned char*>(v.data());
@@ -73,17 +71,6 @@ inline bool explainedByFaults(const Call& c, const std::set<std::string>& creati
     return creationMessages.count(r.message) != 0;
 }
 
-// The data tests of one input in the plug-ins' order: its class, its size,
-// then whether the host can produce its data.
-enum class DataTest { passes, notElementData, tooFewBytes, unavailable };
-
-inline DataTest dataTest(const Input& in, uint64_t count, size_t width) {
-    if (!in.elementData) return DataTest::notElementData;
-    if (!in.holds(count, width)) return DataTest::tooFewBytes;
-    if (in.unavailable) return DataTest::unavailable;
-    return DataTest::passes;
-}
-
 inline void expectUnchanged(const Call& c, size_t input) {
     const Input& before = c.before[input];
     const Value& now = *c.inputs[input];
@@ -92,382 +79,11 @@ inline void expectUnchanged(const Call& c, size_t input) {
         fault("input %zu was changed", input + 1);
 }
 
-// ---- index-list updates ----------------------------------------------------
-
-enum class ScatterOp { sum, increment, decrement, sumScaled, deduct, deductScaled };
-
-struct ScatterShape {
-    int inputs;
-    std::vector<int> counted;                  // compared with input 2, in order
-    std::vector<std::array<int, 2>> lookups;   // (values, list), in test order
-    int weights;                               // 0: none
-    ScatterOp op;
-};
-
-// The family catalogues, by the names the oracles use.
-namespace scatter {
-namespace catalogue = velmora::scatter;
-inline const std::string kId = catalogue::kIdentifier;
-inline const std::string kArgs = catalogue::kWrongArgumentCount.message;
-inline const std::string kCounts = catalogue::kCountMismatch.message;
-inline const std::string kBounds = catalogue::kOutOfBounds.message;
-inline const std::string kCannotCreate = catalogue::kCannotCreate.message;
-inline const char* kShortValues = catalogue::kShortValues.message;
-inline const char* kShortList = catalogue::kShortList.message;
-inline const char* kNotElementData = catalogue::kNotElementData.message;
-inline const char* kUnavailable = catalogue::kUnavailable.message;
-}  // namespace scatter
-
-inline uint32_t bound32(const Input& in) {
-    return static_cast<uint32_t>(in.rows) * static_cast<uint32_t>(in.columns);
-}
-inline uint64_t count64(const Input& in) {
-    return static_cast<uint64_t>(in.rows) * static_cast<uint64_t>(in.columns);
-}
-
-inline void checkScatter(const Call& c, const ScatterShape& shape) {
-    using namespace scatter;
-    const auto& r = *c.result;
-    const size_t nrhs = c.before.size();
-    if (explainedByFaults(c, {kCannotCreate})) return;
-    if (nrhs != static_cast<size_t>(shape.inputs)) return expectRaised(c, {kId, kArgs});
-    const uint64_t n = count64(c.before[1]);
-    for (int input : shape.counted)
-        if (count64(c.before[input - 1]) != n) return expectRaised(c, {kId, kCounts});
-
-    // The data tests, input by input: the value arrays in lookup order, then
-    // the lists, then the weights.
-    struct Read {
-        int input;
-        uint64_t count;
-        size_t width;
-        const char* shortMessage;
-    };
-    std::vector<Read> reads;
-    for (const auto& l : shape.lookups)
-        reads.push_back({l[0], bound32(c.before[l[0] - 1]), sizeof(double), kShortValues});
-    for (const auto& l : shape.lookups)
-        reads.push_back({l[1], count64(c.before[l[1] - 1]), sizeof(uint32_t), kShortList});
-    if (shape.weights) reads.push_back({shape.weights, n, sizeof(double), kShortValues});
-    for (const Read& read : reads) {
-        switch (dataTest(c.before[read.input - 1], read.count, read.width)) {
-            case DataTest::notElementData:
-                return expectRaised(c, {kId, formatted(kNotElementData, read.input)});
-            case DataTest::tooFewBytes:
-                return expectRaised(c, {kId, formatted(read.shortMessage, read.input)});
-            case DataTest::unavailable:
-                return expectRaised(c, {kId, formatted(kUnavailable, read.input)});
-            case DataTest::passes: break;
-        }
-    }
-
-    // The updates, each input's data read at the moment its pair needs it; an
-    // input that is input 1 itself is read from the target as updated so far.
-    const bool inPlace = shape.op != ScatterOp::sumScaled;
-    std::vector<unsigned char> target = c.before[0].bytes;
-    auto buffer = [&](int input) -> const std::vector<unsigned char>& {
-        if (inPlace && sameArray(c, input - 1, 0)) return target;
-        return c.before[input - 1].bytes;
-    };
-    auto valueAt = [&](int input, size_t i) {
-        double d;
-        std::memcpy(&d, buffer(input).data() + i * sizeof d, sizeof d);
-        return d;
-    };
-    auto positionAt = [&](int input, uint64_t k) {
-        uint32_t p;
-        std::memcpy(&p, buffer(input).data() + k * sizeof p, sizeof p);
-        return p;
-    };
-    auto store = [&](size_t i, double d) { std::memcpy(target.data() + i * sizeof d, &d, sizeof d); };
-
-    std::optional<uint64_t> failedAt;
-    std::array<uint32_t, 3> raw{};
-    for (uint64_t k = 0; k < n && !failedAt; ++k) {
-        std::array<uint32_t, 3> p{};
-        for (size_t l = 0; l < shape.lookups.size(); ++l) {
-            raw[l] = positionAt(shape.lookups[l][1], k);
-            p[l] = raw[l] - 1u;
-        }
-        for (size_t l = 0; l < shape.lookups.size() && !failedAt; ++l)
-            if (p[l] >= bound32(c.before[shape.lookups[l][0] - 1])) failedAt = k;
-        if (failedAt) break;
-        const auto& L = shape.lookups;
-        double t;
-        std::memcpy(&t, target.data() + size_t{p[0]} * sizeof t, sizeof t);
-        switch (shape.op) {
-            case ScatterOp::sum: store(p[0], valueAt(L[1][0], p[1]) + t); break;
-            case ScatterOp::increment: store(p[0], t + 1.0); break;
-            case ScatterOp::decrement: store(p[0], t - 1.0); break;
-            case ScatterOp::sumScaled: {
-                const double product = valueAt(L[1][0], p[1]) * valueAt(shape.weights, k);
-                store(p[0], product + t);
-                break;
-            }
-            case ScatterOp::deduct: {
-                const double product = valueAt(L[2][0], p[2]) * valueAt(L[1][0], p[1]);
-                store(p[0], t - product);
-                break;
-            }
-            case ScatterOp::deductScaled: {
-                const double product = valueAt(L[2][0], p[2]) * valueAt(L[1][0], p[1]);
-                const double scaled = product * valueAt(shape.weights, k);
-                store(p[0], t - scaled);
-                break;
-            }
-        }
-    }
-
-    // Input 1 now (its own data after the call), and the array in slot 1.
-    const Value& input1 = *c.inputs[0];
-    std::string expectedPrint;
-    if (failedAt) {
-        if (shape.op == ScatterOp::deduct) {
-            char line[256];
-            const auto show = [](uint32_t v) { return static_cast<int>(static_cast<int32_t>(v)); };
-            std::snprintf(line, sizeof line,
-                          "indG = %i, numG = %i, indJ = %i, numJ = %i\n, indh = %i, numh = %i",
-                          show(raw[0]), show(bound32(c.before[0])), show(raw[1]),
-                          show(bound32(c.before[2])), show(raw[2]), show(bound32(c.before[4])));
-            expectedPrint = line;
-        }
-        if (!r.failed || r.identifier != kId || r.message != kBounds)
-            fault("pair %llu is out of bounds; the call raised \"%s\" (failed=%d)",
-                  static_cast<unsigned long long>(*failedAt), r.message.c_str(), r.failed);
-        const bool slotExpected = shape.op == ScatterOp::sumScaled;
-        if (r.slotWritten.at(0) != slotExpected)
-            fault("bounds failure: output slot 1 written=%d, expected %d",
-                  static_cast<int>(r.slotWritten[0]), slotExpected);
-        if (inPlace && !sameBytesAsDoubles(target, bytesOf(input1), input1.dataBytes()))
-            fault("bounds failure at pair %llu: input 1 does not hold the earlier pairs' updates",
-                  static_cast<unsigned long long>(*failedAt));
-    } else {
-        if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
-        const Value& out = r.output(0);
-        if (!out) fault("output slot 1 is empty");
-        if (!sameBytesAsDoubles(target, bytesOf(out), out.dataBytes()))
-            fault("output 1 differs from the reference updates");
-        if (out.dims() != c.before[0].dims || out.classId() != c.before[0].classId)
-            fault("output 1 is not shaped like input 1");
-        if (inPlace && !out.sharesDataWith(input1))
-            fault("output 1 does not share input 1's data");
-        if (!inPlace && out.sharesDataWith(input1)) fault("the copy shares input 1's data");
-    }
-    if (r.printed != expectedPrint)
-        fault("printed \"%s\", expected \"%s\"", r.printed.c_str(), expectedPrint.c_str());
-    for (size_t i = 0; i < nrhs; ++i)
-        if (!(inPlace && sameArray(c, i, 0))) expectUnchanged(c, i);
-}
-
-// ---- page products ----------------------------------------------------------
-
-namespace pages {
-namespace catalogue = velmora::pages;
-inline const std::string kId = catalogue::kIdentifier;
-inline const std::string kArgs = catalogue::kArgumentCount.message;
-inline const std::string kType = catalogue::kType.message;
-inline const std::string kComplexity = catalogue::kComplexity.message;
-inline const std::string kSparse = catalogue::kStorage.message;
-inline const std::string kDimensions = catalogue::kDimensions.message;
-inline const std::string kPages = catalogue::kPageCount.message;
-inline const std::string kUnavailable = catalogue::kUnavailable.message;
-inline const std::string kAllocation = catalogue::kAllocation.message;
-}  // namespace pages
-
-inline size_t pageCountOf(const Input& in) {
-    const size_t perPage = in.dims[0] * in.dims[1];
-    return in.elements / (perPage == 0 ? 1 : perPage);
-}
-
-// `congruence`: J' * H * J with J n x m; else J * H with J r x n.
-inline void checkPages(const Call& c, bool congruence) {
-    using namespace pages;
-    const auto& r = *c.result;
-    if (explainedByFaults(c, {kAllocation})) return;
-    if (c.nlhs != 1 || c.before.size() != 2) return expectRaised(c, {kId, kArgs});
-    const Input& H = c.before[0];
-    const Input& J = c.before[1];
-    if (H.classId != mxDOUBLE_CLASS || J.classId != mxDOUBLE_CLASS)
-        return expectRaised(c, {kId, kType});
-    if (H.complex || J.complex) return expectRaised(c, {kId, kComplexity});
-    if (H.sparse || J.sparse) return expectRaised(c, {kId, kSparse});
-    const size_t rows = H.dims[0], n = H.dims[1];
-    if (n == 0) return expectRaised(c, {kId, kDimensions});
-    const size_t b = rows / n;
-    const size_t k = congruence ? J.dims[1] : J.dims[0];
-    const size_t matched = congruence ? J.dims[0] : J.dims[1];
-    const size_t P = pageCountOf(H);
-    if (rows != b * n || matched != n) return expectRaised(c, {kId, kDimensions});
-    size_t resultRows = 0;
-    const size_t maxInt = static_cast<size_t>(std::numeric_limits<int64_t>::max());
-    if (__builtin_mul_overflow(b, k, &resultRows) || rows > maxInt || n > maxInt || k > maxInt ||
-        resultRows > maxInt)
-        return expectRaised(c, {kId, kDimensions});
-    if (pageCountOf(J) != P) return expectRaised(c, {kId, kPages});
-    if (H.unavailable || J.unavailable) return expectRaised(c, {kId, kUnavailable});
-    const size_t columns = congruence ? k : n;
-    size_t resultBytes = 0;
-    if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
-        __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
-        __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
-        resultBytes > kHostMemory)
-        return expectRaised(c, {kId, kAllocation});
-
-    if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
-    const Value& Y = r.output(0);
-    if (!Y) fault("output slot 1 is empty");
-    Dims expected{resultRows, columns, P};
-    while (expected.size() > 2 && expected.back() == 1) expected.pop_back();
-    if (Y.dims() != expected) fault("result has the wrong dimensions");
-    if (Y.classId() != mxDOUBLE_CLASS || mxIsComplex(Y.get())) fault("result not real double");
-    for (size_t i = 0; i < c.before.size(); ++i) expectUnchanged(c, i);
-
-    // Naive products over the lower triangles, each element within a bound
-    // scaled by the magnitudes it is formed from, plus the absolute error
-    // gradual underflow may add. The scalar path (1 x 1 blocks and
-    // multipliers) has its order fixed, (J * J) * h added to the zero result,
-    // and is compared bit for bit. Not compared: elements formed from a NaN
-    // or an infinity, or where a product of two of its factors could
-    // overflow, since BLAS libraries differ there (a zero ALPHA may skip a
-    // NaN, say, and the grouping of a triple product is the library's).
-    const double work = static_cast<double>(P) * b * k * columns * n * (congruence ? n : 1);
-    if (work > 1e6) return;  // small sizes only: the naive product is slow
-    const double eps = std::numeric_limits<double>::epsilon();
-    const double tiny = std::numeric_limits<double>::denorm_min();
-    const double large = std::numeric_limits<double>::max() / 8;
-    const double* y = Y.pr();
-    auto h = [&](size_t p, size_t j, size_t a, size_t col) {
-        if (a < col) std::swap(a, col);
-        return H.value(p * rows * n + j * n + a + col * rows);
-    };
-    auto small = [&](double u, double v) { return std::fabs(u) * std::fabs(v) <= large; };
-    for (size_t p = 0; p < P; ++p)
-        for (size_t j = 0; j < b; ++j)
-            for (size_t a = 0; a < k; ++a)
-                for (size_t col = 0; col < columns; ++col) {
-                    long double sum = 0, magnitude = 0, outer = 1;
-                    bool comparable = true;
-                    size_t at;
-                    if (!congruence) {
-                        // Y(a, col) = sum_l J(a, l) H(l, col)
-                        for (size_t l = 0; l < n; ++l) {
-                            const double jv = J.value(p * k * n + a + l * k), hv = h(p, j, l, col);
-                            comparable = comparable && std::isfinite(jv) && std::isfinite(hv) &&
-                                         small(jv, hv);
-                            sum += static_cast<long double>(jv) * hv;
-                            magnitude += std::fabs(static_cast<long double>(jv) * hv);
-                        }
-                        at = p * resultRows * n + j * k + a + col * resultRows;
-                    } else if (n == 1 && k == 1) {
-                        at = p * b + j;
-                        const double square = J.value(p) * J.value(p);
-                        const double hv = H.value(p * b + j);
-                        if (square == 0 && !std::isfinite(hv)) continue;
-                        const double expected = 0.0 + square * hv;
-                        if (!sameDouble(y[at], expected))
-                            fault("page %zu block %zu: %.17g, (J * J) * h is %.17g", p, j, y[at],
-                                  expected);
-                        continue;
-                    } else {
-                        // Y(a, col) = sum_l J(l, a) sum_q H(l, q) J(q, col)
-                        for (size_t l = 0; l < n; ++l) {
-                            const double jla = J.value(p * n * k + l + a * n);
-                            comparable = comparable && std::isfinite(jla);
-                            outer += std::fabs(jla);
-                            long double inner = 0;
-                            for (size_t q = 0; q < n; ++q) {
-                                const double hv = h(p, j, l, q), jqc = J.value(p * n * k + q + col * n);
-                                comparable = comparable && std::isfinite(hv) && std::isfinite(jqc) &&
-                                             small(jla, hv) && small(hv, jqc) && small(jla, jqc);
-                                const long double t = static_cast<long double>(jla) * hv * jqc;
-                                sum += t;
-                                magnitude += std::fabs(t);
-                                inner += std::fabs(static_cast<long double>(hv) * jqc);
-                            }
-                            comparable = comparable && inner <= large;
-                        }
-                        at = p * resultRows * k + j * k + a + col * resultRows;
-                    }
-                    if (!comparable || magnitude > large) continue;
-                    const long double tolerance =
-                        4.0L * (2 * n + 2) * eps * magnitude + (2 * n + 2) * tiny * outer;
-                    if (std::fabs(static_cast<long double>(y[at]) - sum) > tolerance ||
-                        std::isnan(y[at]))
-                        fault("page %zu block %zu element (%zu, %zu): %.17g, reference %.17Lg",
-                              p, j, a, col, y[at], sum);
-                }
-}
-
-// ---- collocation residual ---------------------------------------------------
-
-namespace collocation {
-namespace catalogue = velmora::collocation;
-inline const std::string kSparsity = catalogue::kSparsitySorting;
-inline const std::string kDiscretization = catalogue::kDiscretization;
-inline const std::string kInternal = catalogue::kInternalError;
-inline const std::string kArgs = catalogue::kArgumentCount.message;
-inline const std::string kRows = catalogue::kDerivativeRows.message;
-inline const std::string kColumns = catalogue::kDerivativeColumns.message;
-inline const std::string kSteps = catalogue::kStepCount.message;
-inline const std::string kShort[3] = {catalogue::kShortData[0].message,
-                                      catalogue::kShortData[1].message,
-                                      catalogue::kShortData[2].message};
-inline const std::string kNotElementData[3] = {catalogue::kNotElementData[0].message,
-                                               catalogue::kNotElementData[1].message,
-                                               catalogue::kNotElementData[2].message};
-inline const std::string kUnavailable[3] = {catalogue::kUnavailable[0].message,
-                                            catalogue::kUnavailable[1].message,
-                                            catalogue::kUnavailable[2].message};
-inline const std::string kDefectsNotCreated = catalogue::kDefectsNotCreated.message;
-inline const std::string kSumsNotCreated = catalogue::kSumsNotCreated.message;
-}  // namespace collocation
-
-inline void checkCollocation(const Call& c) {
-    using namespace collocation;
-    const auto& r = *c.result;
-    if (explainedByFaults(c, {kDefectsNotCreated, kSumsNotCreated})) return;
-    if (c.before.size() != 3) return expectRaised(c, {kSparsity, kArgs});
-    const Input &X = c.before[0], &F = c.before[1], &h = c.before[2];
-    const size_t n = X.rows, N = X.columns, m = h.rows * h.columns;
-    if (F.rows != n) return expectRaised(c, {kDiscretization, kRows});
-    if (F.columns != N) return expectRaised(c, {kDiscretization, kColumns});
-    if (N != m + 1) return expectRaised(c, {kDiscretization, kSteps});
-    // A count that does not fit is more than any data holds.
-    const size_t states = saturatedProduct(n, N);
-    const size_t reads[3] = {states, states, m};
-    for (int i = 0; i < 3; ++i) {
-        switch (dataTest(c.before[i], reads[i], sizeof(double))) {
-            case DataTest::notElementData:
-                return expectRaised(c, {kDiscretization, kNotElementData[i]});
-            case DataTest::tooFewBytes: return expectRaised(c, {kDiscretization, kShort[i]});
-            case DataTest::unavailable: return expectRaised(c, {kDiscretization, kUnavailable[i]});
-            case DataTest::passes: break;
-        }
-    }
-
-    if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
-    const bool sums = c.nlhs >= 2;
-    std::vector<double> D(n * (N - 1)), S(n * (N - 1));
-    for (size_t k = 0; k + 1 < N; ++k)
-        for (size_t i = 0; i < n; ++i) {
-            const double s = F.value(i + (k + 1) * n) + F.value(i + k * n);
-            S[i + k * n] = s;
-            const double difference = X.value(i + (k + 1) * n) - X.value(i + k * n);
-            const double product = s * h.value(k);
-            D[i + k * n] = difference - product;
-        }
-    const Dims shape{n, N - 1};
-    const Value& d = r.output(0);
-    if (!d || d.dims() != shape) fault("defects missing or misshaped");
-    for (size_t i = 0; i < D.size(); ++i)
-        if (!sameDouble(d.pr()[i], D[i])) fault("defect %zu: %.17g, reference %.17g", i, d.pr()[i], D[i]);
-    if (sums) {
-        const Value& s = r.output(1);
-        if (!s || s.dims() != shape) fault("sums missing or misshaped");
-        for (size_t i = 0; i < S.size(); ++i)
-            if (!sameDouble(s.pr()[i], S[i])) fault("sum %zu: %.17g, reference %.17g", i, s.pr()[i], S[i]);
-    }
-    for (size_t i = 0; i < 3; ++i) expectUnchanged(c, i);
+// A call judged against its reference's prediction.
+inline void checkAgainst(const Call& c, const reference::Prediction& p) {
+    if (c.faultsInjected && reference::explainedByAllocationFaults(*c.result, p)) return;
+    const std::string difference = reference::compare(c.before, c.inputs, *c.result, p);
+    if (!difference.empty()) fault("%s", difference.c_str());
 }
 
 // ---- nearest-node lookup ----------------------------------------------------

@@ -5,13 +5,13 @@
 // which mxUnshareArray raises), write no output slot, break no host rule, and
 // leave no array or block behind; the sweep as a whole must reach every
 // creation path of the plug-in.
-#include "collocation_failures.h"
+#include "collocation_reference.h"
 #include "countdown.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
 #include "grid_messages.h"
-#include "page_messages.h"
-#include "scatter_messages.h"
+#include "page_reference.h"
+#include "scatter_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,18 @@ struct Case {
     // copy and for mxMalloc, a header for a shared-data copy. Each is one
     // failing call of the sweep.
     size_t allocations;
+    // The plug-in's reference, which judges the call that goes through (none
+    // for the lookup, whose oracle lives with its fuzzer).
+    std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> predict;
 };
+
+template <class Build>
+std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> referenceOf(
+    Build build) {
+    return [build](const velmora::reference::Inputs& in) {
+        return velmora::reference::predict(in, build);
+    };
+}
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
@@ -89,54 +100,54 @@ std::vector<Case> cases() {
              return withSharedTarget({Value::row({1, 2}), Value::uint32Row({2, 1}),
                                       Value::row({5, 6}), Value::uint32Row({1, 2})});
          },
-         kInPlace, 2},
+         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::sum)},
         {"scatterIncrement", "scatterIncrement", 1,
          [] { return withSharedTarget({Value::row({1, 2}), Value::uint32Row({2, 2})}); },
-         kInPlace, 2},
+         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::increment)},
         {"scatterDecrement", "scatterDecrement", 0,
          [] { return withSharedTarget({Value::row({1, 2}), Value::uint32Row({1})}); }, kInPlace,
-         2},
+         2, referenceOf(velmora::reference::ScatterOp::decrement)},
         {"scatterSumScaled", "scatterSumScaled", 1,
          [] {
              return withSharedTarget({Value::row({1, 1}), Value::uint32Row({1, 2}),
                                       Value::row({10, 20}), Value::uint32Row({2, 1}),
                                       Value::row({0.5, 2})});
          },
-         {kScatterCannotCreate}, 2},
+         {kScatterCannotCreate}, 2, referenceOf(velmora::reference::ScatterOp::sumScaled)},
         {"scatterDeductProduct", "scatterDeductProduct", 1,
          [] {
              return withSharedTarget({Value::row({10}), Value::uint32Row({1, 1}),
                                       Value::row({2, 3}), Value::uint32Row({1, 2}),
                                       Value::row({0.5, 4}), Value::uint32Row({2, 1})});
          },
-         kInPlace, 2},
+         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::deduct)},
         {"scatterDeductScaledProduct", "scatterDeductScaledProduct", 1,
          [] {
              return withSharedTarget({Value::row({10}), Value::uint32Row({1}), Value::row({2}),
                                       Value::uint32Row({1}), Value::row({0.5}),
                                       Value::row({4}), Value::uint32Row({1})});
          },
-         kInPlace, 2},
+         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::deductScaled)},
         // The general path: the result, then the scratch matrix.
         {"pageCongruence", "pageCongruence", 1,
          [] {
              return plain({Value::doubles({6, 3, 2}, std::vector<double>(36, 1.0)),
                            Value::doubles({3, 2, 2}, std::vector<double>(12, 0.5))});
          },
-         {kPagesCannotCreate}, 3},
+         {kPagesCannotCreate}, 3, referenceOf(velmora::reference::Product::congruence)},
         {"pagePremultiply", "pagePremultiply", 1,
          [] {
              return plain({Value::doubles({6, 3, 2}, std::vector<double>(36, 1.0)),
                            Value::doubles({5, 3, 2}, std::vector<double>(30, 0.5))});
          },
-         {kPagesCannotCreate}, 2},
+         {kPagesCannotCreate}, 2, referenceOf(velmora::reference::Product::premultiply)},
         {"collocationResidual", "collocationResidual", 2,
          [] {
              return plain({Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
                            Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}),
                            Value::row({0.5, 0.25})});
          },
-         {kDefectsNotCreated, kSumsNotCreated}, 4},
+         {kDefectsNotCreated, kSumsNotCreated}, 4, referenceOf(velmora::reference::Collocation{})},
     };
     // nearestNodeLookup in every build; only the 64-bit Windows build raises
     // with an identifier.
@@ -147,7 +158,7 @@ std::vector<Case> cases() {
             *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup";
         list.push_back({"nearestNodeLookup_" + std::string(*build ? build : "default"), file, 2,
                         [] { return plain({Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}); },
-                        {{id, kPositions}, {id, kDistances}}, 4});
+                        {{id, kPositions}, {id, kDistances}}, 4, nullptr});
     }
     return list;
 }
@@ -169,7 +180,9 @@ TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
             Arguments args = c.make();
             const std::vector<double> sharedBefore =
                 args.shared ? args.shared->values() : std::vector<double>{};
-            const CallResult r = countdown.call(plugin, c.nlhs, pointers(args.values));
+            const std::vector<const Value*> inputs = pointers(args.values);
+            const velmora::reference::Inputs before = velmora::reference::inputsOf(c.nlhs, inputs);
+            const CallResult r = countdown.call(plugin, c.nlhs, inputs);
 
             EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
             if (args.shared) {
@@ -187,6 +200,15 @@ TEST_P(AllocationFaults, EveryCreationFailureIsRaisedCleanly) {
                 succeeded = true;
                 for (size_t slot = 0; slot < r.outputs.size(); ++slot)
                     EXPECT_TRUE(r.outputs[slot]) << "slot " << slot + 1 << " empty";
+            }
+            // The call that goes through gives what the reference computes;
+            // each that fails is one only a host out of memory explains.
+            if (c.predict) {
+                const velmora::reference::Prediction p = c.predict(before);
+                if (r.failed)
+                    EXPECT_TRUE(velmora::reference::explainedByAllocationFaults(r, p));
+                else
+                    EXPECT_EQ(velmora::reference::compare(before, inputs, r, p), "");
             }
         }
         EXPECT_EQ(liveArrayCount(), arraysBefore) << "arrays left behind";

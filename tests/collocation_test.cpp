@@ -1,5 +1,6 @@
 // collocationResidual through the embedded host, and its kernel without one.
 #include "collocation_failures.h"
+#include "collocation_reference.h"
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
@@ -80,6 +81,12 @@ using velmora::testing::pointers;
 using velmora::testing::sameDoubles;
 using velmora::testing::show;
 
+// The call made and judged against the reference.
+velmora::reference::Judged judged(int nlhs, const std::vector<const Value*>& inputs) {
+    return velmora::reference::callAndJudge(plugin(), nlhs, inputs,
+                                            velmora::reference::Collocation{});
+}
+
 // A matrix written row by row, stored column-major.
 Value fromRows(const std::vector<std::vector<double>>& rows) {
     const size_t m = rows.size(), n = m ? rows[0].size() : 0;
@@ -100,7 +107,9 @@ TEST_F(CollocationResidual, WorkedExample) {
     const Value X = fromRows({{0, 1, 3}, {1, 1, 0}});
     const Value F = fromRows({{1, 2, 2}, {0, -1, 0.5}});
     const Value h = Value::row({0.5, 0.25});
-    const CallResult r = plugin().call(2, {&X, &F, &h});
+    const velmora::reference::Judged j = judged(2, {&X, &F, &h});
+    EXPECT_EQ(j.difference, "");
+    const CallResult& r = j.result;
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(r.output(0).dims(), (Dims{2, 2}));
     EXPECT_EQ(r.output(1).dims(), (Dims{2, 2}));
@@ -136,7 +145,9 @@ TEST_F(CollocationResidual, EachOperationRoundedOnItsOwnInTheFixedOrder) {
         const Value X = Value::row({c.x0, c.x1});
         const Value F = Value::row({c.f0, c.f1});
         const Value h = Value::scalar(c.h);
-        const CallResult r = plugin().call(2, {&X, &F, &h});
+        const velmora::reference::Judged j = judged(2, {&X, &F, &h});
+        EXPECT_EQ(j.difference, "");
+        const CallResult& r = j.result;
         ASSERT_TRUE(r.ok()) << r.message;
         EXPECT_TRUE(sameDoubles(r.output(0).values(), {c.defect})) << show(r.output(0).values());
         EXPECT_TRUE(sameDoubles(r.output(1).values(), {c.sum})) << show(r.output(1).values());
@@ -151,7 +162,7 @@ std::vector<double> pattern(size_t count, double scale) {
     return v;
 }
 
-TEST_F(CollocationResidual, MatchesElementwiseReferenceAtSeveralSizes) {
+TEST_F(CollocationResidual, MatchesTheReferenceAtSeveralSizes) {
     const std::pair<size_t, size_t> sizes[] = {{1, 2}, {3, 5}, {17, 4}, {64, 9}, {5, 33}};
     for (auto [n, N] : sizes) {
         SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(N));
@@ -159,20 +170,13 @@ TEST_F(CollocationResidual, MatchesElementwiseReferenceAtSeveralSizes) {
                                   steps = pattern(N - 1, 0.1);
         const Value X = Value::doubles({n, N}, x), F = Value::doubles({n, N}, f),
                     h = Value::column(steps);
-        std::vector<double> defects(n * (N - 1)), sums(n * (N - 1));
-        auto at = [n](const std::vector<double>& a, size_t i, size_t k) { return a[i + k * n]; };
-        for (size_t k = 0; k + 1 < N; ++k)
-            for (size_t i = 0; i < n; ++i) {
-                const double s = at(f, i, k + 1) + at(f, i, k);
-                const double difference = at(x, i, k + 1) - at(x, i, k);
-                const double product = s * steps[k];
-                sums[i + k * n] = s;
-                defects[i + k * n] = difference - product;
-            }
-        const CallResult r = plugin().call(2, {&X, &F, &h});
-        ASSERT_TRUE(r.ok()) << r.message;
-        EXPECT_TRUE(sameDoubles(r.output(0).values(), defects));
-        EXPECT_TRUE(sameDoubles(r.output(1).values(), sums));
+        for (int nlhs : {0, 1, 2}) {
+            SCOPED_TRACE("nlhs " + std::to_string(nlhs));
+            const velmora::reference::Judged j = judged(nlhs, {&X, &F, &h});
+            ASSERT_TRUE(j.result.ok()) << j.result.message;
+            ASSERT_FALSE(j.prediction.failure);
+            EXPECT_EQ(j.difference, "");
+        }
     }
 }
 
@@ -304,7 +308,9 @@ TEST_F(CollocationResidual, ChecksRunInTheirOrderAndRaiseTheirIdentifiers) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<Value> inputs = c.inputs();
-        const CallResult r = plugin().call(2, pointers(inputs));
+        const velmora::reference::Judged j = judged(2, pointers(inputs));
+        EXPECT_EQ(j.difference, "");
+        const CallResult& r = j.result;
         ASSERT_TRUE(r.failed);
         EXPECT_EQ(r.identifier, c.identifier);
         EXPECT_EQ(r.message, c.message);
@@ -339,7 +345,9 @@ TEST_F(CollocationResidual, RefusesInputsWhoseDataHoldTooFewDoubles) {
             std::vector<Value> inputs = {zeros(shapes[0]), zeros(shapes[1]), zeros(shapes[2])};
             inputs[input] = kind.make(shapes[input]);
             ASSERT_TRUE(inputs[input]);
-            const CallResult r = plugin().call(2, pointers(inputs));
+            const velmora::reference::Judged j = judged(2, pointers(inputs));
+            EXPECT_EQ(j.difference, "");
+            const CallResult& r = j.result;
             ASSERT_TRUE(r.failed);
             EXPECT_EQ(r.identifier, kDiscretization);
             EXPECT_EQ(r.message, catalogue::kShortData[input].message);

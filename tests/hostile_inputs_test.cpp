@@ -3,12 +3,12 @@
 // cannot produce: the call is refused with the plug-in's identifier and
 // message at its place in the checking order, nothing is written, and no
 // input's data is asked for before a class test showed it holds data.
-#include "collocation_failures.h"
+#include "collocation_reference.h"
 #include "embedded_host.h"
 #include "grid_messages.h"
-#include "page_messages.h"
+#include "page_reference.h"
 #include "plugin_calls.h"
-#include "scatter_messages.h"
+#include "scatter_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,18 @@ struct PluginCase {
     std::vector<std::function<std::vector<Value>()>> calls;
     // The refusal of `kind` at input `input` (1-based).
     std::function<Expected(int input, Hostile kind)> refusal;
+    // The plug-in's reference, which must predict that refusal too (none for
+    // the lookup, whose oracle lives with its fuzzer).
+    std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> predict;
 };
+
+template <class Build>
+std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> referenceOf(
+    Build build) {
+    return [build](const velmora::reference::Inputs& in) {
+        return velmora::reference::predict(in, build);
+    };
+}
 
 void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
 
@@ -105,41 +116,49 @@ std::vector<PluginCase> cases() {
     std::vector<PluginCase> all = {
         {"scatterSum", "scatterSum", 1,
          {[=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }},
-         scatterRefusal},
+         scatterRefusal,
+         referenceOf(velmora::reference::ScatterOp::sum)},
         {"scatterIncrement", "scatterIncrement", 1,
-         {[=] { return Values{Value::row({1, 2}), list({2})}; }}, scatterRefusal},
+         {[=] { return Values{Value::row({1, 2}), list({2})}; }}, scatterRefusal,
+         referenceOf(velmora::reference::ScatterOp::increment)},
         {"scatterDecrement", "scatterDecrement", 1,
-         {[=] { return Values{Value::row({1, 2}), list({1})}; }}, scatterRefusal},
+         {[=] { return Values{Value::row({1, 2}), list({1})}; }}, scatterRefusal,
+         referenceOf(velmora::reference::ScatterOp::decrement)},
         {"scatterSumScaled", "scatterSumScaled", 1,
          {[=] {
              return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
                            Value::row({0.5})};
          }},
-         scatterRefusal},
+         scatterRefusal,
+         referenceOf(velmora::reference::ScatterOp::sumScaled)},
         {"scatterDeductProduct", "scatterDeductProduct", 1,
          {[=] {
              return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
                            Value::row({0.5, 4}), list({1})};
          }},
-         scatterRefusal},
+         scatterRefusal,
+         referenceOf(velmora::reference::ScatterOp::deduct)},
         {"scatterDeductScaledProduct", "scatterDeductScaledProduct", 1,
          {[=] {
              return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
                            Value::row({0.5}), Value::row({4, 5}), list({2})};
          }},
-         scatterRefusal},
+         scatterRefusal,
+         referenceOf(velmora::reference::ScatterOp::deductScaled)},
         {"pagePremultiply", "pagePremultiply", 1,
          {[] {
              return Values{Value::doubles({4, 2, 2}, std::vector<double>(16, 1.0)),
                            Value::doubles({3, 2, 2}, std::vector<double>(12, 0.5))};
          }},
-         pagesRefusal},
+         pagesRefusal,
+         referenceOf(velmora::reference::Product::premultiply)},
         {"pageCongruence", "pageCongruence", 1,
          {[] {
              return Values{Value::doubles({4, 2, 2}, std::vector<double>(16, 1.0)),
                            Value::doubles({2, 3, 2}, std::vector<double>(12, 0.5))};
          }},
-         pagesRefusal},
+         pagesRefusal,
+         referenceOf(velmora::reference::Product::congruence)},
         {"collocationResidual", "collocationResidual", 2,
          {[] {
               return Values{Value::doubles({2, 2}, {0, 1, 1, 2}),
@@ -149,7 +168,8 @@ std::vector<PluginCase> cases() {
           [] {
               return Values{Value::scalar(1), Value::scalar(2), Value::doubles({0, 0})};
           }},
-         collocationRefusal},
+         collocationRefusal,
+         referenceOf(velmora::reference::Collocation{})},
     };
     // The lookup refuses other classes at its type test and unavailable data
     // as it raises out of memory; only the 64-bit Windows build raises with
@@ -167,7 +187,8 @@ std::vector<PluginCase> cases() {
                                                        ? grids::kUnavailable[input - 1]
                                                        : grids::kNotDouble[input - 1];
                  return {withIdentifier ? failure.identifier : "", failure.message};
-             }});
+             },
+             nullptr});
     }
     return all;
 }
@@ -180,8 +201,14 @@ TEST_P(HostileInputs, ValidCallsTestEachClassBeforeAskingForData) {
     const PluginCase& c = GetParam();
     for (const auto& make : c.calls) {
         const std::vector<Value> inputs = make();
+        const velmora::reference::Inputs before =
+            velmora::reference::inputsOf(c.nlhs, pointers(inputs));
         const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
         ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
+        if (c.predict) {
+            EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, c.predict(before)),
+                      "");
+        }
         std::vector<bool> tested(inputs.size() + 1, false), read(inputs.size() + 1, false);
         for (const HostCall& call : r.hostCalls) {
             const bool isData = call.operation == "mxGetData" || call.operation == "mxGetPr";
@@ -221,9 +248,18 @@ TEST_P(HostileInputs, AreRefusedInEveryPositionWithNothingChanged) {
                 static_cast<const unsigned char*>(alias.data()) + alias.dataBytes());
             const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
 
+            const velmora::reference::Inputs before =
+                velmora::reference::inputsOf(c.nlhs, pointers(inputs));
             const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
 
             const Expected expected = c.refusal(static_cast<int>(position) + 1, kind);
+            if (c.predict) {
+                const velmora::reference::Prediction p = c.predict(before);
+                EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, p), "");
+                ASSERT_TRUE(p.failure) << "the reference accepts the call";
+                EXPECT_EQ(p.failure->identifier, expected.identifier);
+                EXPECT_EQ(p.failure->message, expected.message);
+            }
             EXPECT_TRUE(r.failed);
             EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
             EXPECT_EQ(r.identifier, expected.identifier);

@@ -6,6 +6,7 @@
 #include "plugin_calls.h"
 #include "page_kernels.h"
 #include "page_messages.h"
+#include "page_reference.h"
 #include "recording_blas.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ const Plugin& premultiply() { return plugin("pagePremultiply"); }
 
 const Plugin& congruence() { return plugin("pageCongruence"); }
 
-enum class Product { premultiply, congruence };
+using velmora::reference::Product;
 
 const Plugin& pluginFor(Product product) {
     return product == Product::premultiply ? premultiply() : congruence();
@@ -40,7 +41,6 @@ const char* nameOf(Product product) {
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 // Clears allocation faults however a test leaves.
 struct AllocationFaults {
@@ -79,7 +79,7 @@ void expectAccepted(const CallResult& result) {
     EXPECT_EQ(result.workingBlocksFreed, 0u);
 }
 
-// ---- naive reference ------------------------------------------------------
+// ---- operands ---------------------------------------------------------------
 
 mwSize elementCount(const Dims& dims) {
     mwSize count = 1;
@@ -107,73 +107,13 @@ Value randomArray(const Dims& dims, double scale, std::mt19937_64& random) {
     return Value::doubles(dims, values);
 }
 
-// Element (a, c) of symmetric block j of page p, from its lower triangle.
-double blockEntry(const std::vector<double>& H, mwSize n, mwSize b, mwSize p, mwSize j,
-                  mwSize a, mwSize c) {
-    if (a < c) std::swap(a, c);
-    return H[p * b * n * n + (j * n + a) + c * b * n];
-}
-
-// A reference product and, element by element, the same product of the
-// operands' magnitudes, which bounds its rounding error.
-struct Reference {
-    std::vector<double> value, magnitude;
-};
-
-// Y(p, j) = J(p) * H(p, j), J(p) r x n.
-Reference premultiplyReference(const std::vector<double>& H, const std::vector<double>& J,
-                               mwSize n, mwSize b, mwSize r, mwSize P) {
-    Reference y{std::vector<double>(b * r * n * P), std::vector<double>(b * r * n * P)};
-    for (mwSize p = 0; p < P; ++p)
-        for (mwSize j = 0; j < b; ++j)
-            for (mwSize i = 0; i < r; ++i)
-                for (mwSize c = 0; c < n; ++c) {
-                    double sum = 0, bound = 0;
-                    for (mwSize t = 0; t < n; ++t) {
-                        const double jt = J[p * r * n + i + t * r];
-                        const double ht = blockEntry(H, n, b, p, j, t, c);
-                        sum += jt * ht;
-                        bound += std::fabs(jt) * std::fabs(ht);
-                    }
-                    const mwSize at = p * b * r * n + (j * r + i) + c * b * r;
-                    y.value[at] = sum;
-                    y.magnitude[at] = bound;
-                }
-    return y;
-}
-
-// Y(p, j) = J(p)' * H(p, j) * J(p), J(p) n x m.
-Reference congruenceReference(const std::vector<double>& H, const std::vector<double>& J,
-                              mwSize n, mwSize b, mwSize m, mwSize P) {
-    Reference y{std::vector<double>(b * m * m * P), std::vector<double>(b * m * m * P)};
-    for (mwSize p = 0; p < P; ++p)
-        for (mwSize j = 0; j < b; ++j)
-            for (mwSize i = 0; i < m; ++i)
-                for (mwSize c = 0; c < m; ++c) {
-                    double sum = 0, bound = 0;
-                    for (mwSize s = 0; s < n; ++s)
-                        for (mwSize t = 0; t < n; ++t) {
-                            const double js = J[p * n * m + s + i * n];
-                            const double jt = J[p * n * m + t + c * n];
-                            const double h = blockEntry(H, n, b, p, j, s, t);
-                            sum += js * h * jt;
-                            bound += std::fabs(js) * std::fabs(h) * std::fabs(jt);
-                        }
-                    const mwSize at = p * b * m * m + (j * m + i) + c * b * m;
-                    y.value[at] = sum;
-                    y.magnitude[at] = bound;
-                }
-    return y;
-}
-
-// Each element within a few units of rounding per term of its magnitude.
-void expectNear(const std::vector<double>& actual, const Reference& expected, mwSize terms) {
-    ASSERT_EQ(actual.size(), expected.value.size());
-    for (size_t k = 0; k < actual.size(); ++k) {
-        const double tolerance = 4.0 * static_cast<double>(terms) * kEps * expected.magnitude[k];
-        EXPECT_LE(std::fabs(actual[k] - expected.value[k]), tolerance)
-            << "element " << k << ": " << actual[k] << " against " << expected.value[k];
-    }
+// The call judged against the naive product of the reference, which must
+// have formed every element.
+void expectAsTheReference(const velmora::reference::Judged& judged) {
+    EXPECT_EQ(judged.difference, "");
+    ASSERT_FALSE(judged.prediction.failure) << judged.prediction.failure->message;
+    ASSERT_EQ(judged.prediction.outputs.size(), 1u);
+    EXPECT_TRUE(judged.prediction.outputs[0].valuesPredicted) << "product too large to check";
 }
 
 // ---- results against the reference, for every installed BLAS ---------------
@@ -236,23 +176,14 @@ void checkShapes() {
         {
             Value H = symmetricBlocks(shape.blocks, shape.blockScale, random);
             Value J = randomArray(shape.multipliers, shape.multiplierScale, random);
-            CallResult result = pluginFor(shape.product).call(1, {&H, &J});
+            const velmora::reference::Judged judged =
+                velmora::reference::callAndJudge(pluginFor(shape.product), 1, {&H, &J},
+                                                 shape.product);
+            const CallResult& result = judged.result;
             expectAccepted(result);
+            expectAsTheReference(judged);
             if (!result.outputs.empty() && result.outputs[0]) {
-                const Value& Y = result.output(0);
-                EXPECT_EQ(Y.dims(), shape.result);
-                const mwSize n = shape.blocks[1], b = shape.blocks[0] / n;
-                const mwSize P = elementCount(shape.blocks) / (shape.blocks[0] * n);
-                if (shape.product == Product::premultiply)
-                    expectNear(Y.values(),
-                               premultiplyReference(H.values(), J.values(), n, b,
-                                                    shape.multipliers[0], P),
-                               n);
-                else
-                    expectNear(Y.values(),
-                               congruenceReference(H.values(), J.values(), n, b,
-                                                   shape.multipliers[1], P),
-                               2 * n);
+                EXPECT_EQ(result.output(0).dims(), shape.result);
             }
         }
         EXPECT_EQ(liveArrayCount(), arraysBefore);
@@ -301,9 +232,12 @@ TEST(PageProducts, WorkedExamples) {
         SCOPED_TRACE(std::string(nameOf(example.product)) + " " +
                      ::testing::PrintToString(example.blocks.values()) + " with " +
                      ::testing::PrintToString(example.multipliers.values()));
-        CallResult result =
-            pluginFor(example.product).call(1, {&example.blocks, &example.multipliers});
+        const velmora::reference::Judged judged = velmora::reference::callAndJudge(
+            pluginFor(example.product), 1, {&example.blocks, &example.multipliers},
+            example.product);
+        const CallResult& result = judged.result;
         expectAccepted(result);
+        expectAsTheReference(judged);
         if (result.outputs.empty() || !result.outputs[0]) continue;
         EXPECT_EQ(result.output(0).dims(), example.result);
         EXPECT_EQ(result.output(0).values(), example.values);
@@ -600,7 +534,10 @@ TEST(PageProducts, RefuseBadArgumentsInOrder) {
                 std::vector<const Value*> inputs;
                 for (const Value& v : values) inputs.push_back(&v);
                 blas.clear();
-                CallResult result = pluginFor(product).call(refusal.nlhs, inputs);
+                const velmora::reference::Judged judged = velmora::reference::callAndJudge(
+                    pluginFor(product), refusal.nlhs, inputs, product);
+                EXPECT_EQ(judged.difference, "") << "the reference disagrees";
+                const CallResult& result = judged.result;
                 expectRefused(result, refusal.message);
                 EXPECT_TRUE(blas.calls().empty());
             }
@@ -636,7 +573,10 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
         Value H = symmetricBlocks(shape.blocks, 1, random);
         Value J = randomArray(shape.multipliers, 1, random);
         const Plugin& plugin = pluginFor(shape.product);
-        CallResult unfaulted = plugin.call(1, {&H, &J});
+        const velmora::reference::Judged judged =
+            velmora::reference::callAndJudge(plugin, 1, {&H, &J}, shape.product);
+        expectAsTheReference(judged);
+        const CallResult& unfaulted = judged.result;
         expectAccepted(unfaulted);
         ASSERT_TRUE(!unfaulted.outputs.empty() && unfaulted.outputs[0]);
 
@@ -712,7 +652,11 @@ TEST(PageKernels, LeftProductOverwritesEveryResultElement) {
     Value H = symmetricBlocks({b * n, n, P}, 1, random), J = randomArray({r, n, P}, 1, random);
     std::vector<double> Y(b * r * n * P, kNaN);
     pages::premultiplyPages(pages::PageSizes{n, b, r, P}, H.pr(), J.pr(), Y.data());
-    expectNear(Y, premultiplyReference(H.values(), J.values(), n, b, r, P), n);
+    const velmora::reference::Prediction p =
+        velmora::reference::predict(velmora::reference::inputsOf(1, {&H, &J}), Product::premultiply);
+    ASSERT_FALSE(p.failure);
+    ASSERT_TRUE(p.outputs.at(0).valuesPredicted);
+    EXPECT_EQ(velmora::reference::compareValues(0, Y, p.outputs[0]), "");
 }
 
 // Without the scratch it needs the two-sided product reports so and calls

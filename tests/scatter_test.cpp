@@ -3,6 +3,7 @@
 #include "embedded_host.h"
 #include "plugin_calls.h"
 #include "scatter_messages.h"
+#include "scatter_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,18 @@ using velmora::testing::show;
 
 Value list(const std::vector<uint32_t>& positions) { return Value::uint32Row(positions); }
 
+using velmora::reference::Judged;
+
 // A call whose inputs the test keeps, to look at input 1 afterwards.
 struct Call {
     std::string name;
     std::vector<Value> inputs;
     CallResult run(int nlhs = 1) const { return plugin(name).call(nlhs, pointers(inputs)); }
+    // The call made and judged against the reference of its plug-in.
+    Judged judged(int nlhs = 1) const {
+        return velmora::reference::callAndJudge(plugin(name), nlhs, pointers(inputs),
+                                                *velmora::reference::scatterOpNamed(name));
+    }
 };
 
 const double two53 = 9007199254740992.0;
@@ -151,7 +159,9 @@ TEST_P(Results, SlotOneHoldsTheUpdatedTarget) {
     // passing its variables does; the case's own arrays must not change.
     const Call call = c.call;
     const std::vector<double> original = c.call.inputs[0].values();
-    CallResult r = call.run();
+    const Judged judged = call.judged();
+    const CallResult& r = judged.result;
+    EXPECT_EQ(judged.difference, "") << "the reference disagrees";
     ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
     ASSERT_EQ(r.outputs.size(), 1u);
     ASSERT_TRUE(r.output(0));
@@ -307,7 +317,9 @@ TEST_P(Failures, RaiseTheFamilyErrorAndLeaveTheDocumentedState) {
     Value alias;
     if (!c.call.inputs.empty()) alias = c.call.inputs[0];
     const std::vector<double> before = alias ? alias.values() : std::vector<double>{};
-    CallResult r = call.run();
+    const Judged judged = call.judged();
+    const CallResult& r = judged.result;
+    EXPECT_EQ(judged.difference, "") << "the reference disagrees";
     EXPECT_TRUE(r.failed) << c.what;
     EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults[0];
     EXPECT_EQ(r.identifier, kId);
@@ -396,7 +408,9 @@ TEST(ScatterDeductProduct, PrintsTheFailingPairBeforeFailing) {
         Call call{"scatterDeductProduct",
                   {Value::row({0, 0, 0}), list(d.a), Value::row({1, 1, 1, 1}), list(d.b),
                    Value::row({1, 1, 1, 1, 1}), list(d.c)}};
-        CallResult r = call.run();
+        const Judged judged = call.judged();
+        EXPECT_EQ(judged.difference, "");
+        const CallResult& r = judged.result;
         EXPECT_TRUE(r.failed);
         EXPECT_EQ(r.identifier, kId);
         EXPECT_EQ(r.message, kBounds);
@@ -458,7 +472,9 @@ TEST(ShortData, IsRefusedBeforeAnythingChanges) {
     for (const ShortDataCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Value alias = c.call.inputs[0];
-        CallResult r = c.call.run();
+        const Judged judged = c.call.judged();
+        EXPECT_EQ(judged.difference, "");
+        const CallResult& r = judged.result;
         EXPECT_TRUE(r.failed);
         EXPECT_TRUE(r.hostFaults.empty());
         EXPECT_EQ(r.identifier, kId);
@@ -490,9 +506,11 @@ TEST(ShortData, WiderDataIsReadWithoutLookingAtTheClass) {
         << "only the first of the two uint32 values in the element is a pair";
 }
 
-// ---- differential check against a plain loop, on random data ---------------
+// ---- against the reference, on random data ----------------------------------
 
-TEST(Scatter, MatchesAPlainLoopOnRandomData) {
+// Every member over the same long random lists, judged pair by pair by the
+// reference (each product and sum rounded on its own, in list order).
+TEST(Scatter, MatchesTheReferenceOnRandomData) {
     uint64_t state = 12345;
     const auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -509,18 +527,27 @@ TEST(Scatter, MatchesAPlainLoopOnRandomData) {
         b[k] = next() % size + 1;
         c[k] = next() % size + 1;
     }
-    std::vector<double> expected = target;
-    for (size_t k = 0; k < pairs; ++k) {
-        volatile double product = source[c[k] - 1] * source[b[k] - 1];
-        volatile double scaled = product * weights[k];
-        expected[a[k] - 1] = expected[a[k] - 1] - scaled;
+    const std::vector<Call> calls = {
+        {"scatterSum", {Value::row(target), list(a), Value::row(source), list(b)}},
+        {"scatterIncrement", {Value::row(target), list(a)}},
+        {"scatterDecrement", {Value::row(target), list(a)}},
+        {"scatterSumScaled",
+         {Value::row(target), list(a), Value::row(source), list(b), Value::row(weights)}},
+        {"scatterDeductProduct",
+         {Value::row(target), list(a), Value::row(source), list(b), Value::row(source),
+          list(c)}},
+        {"scatterDeductScaledProduct",
+         {Value::row(target), list(a), Value::row(source), list(b), Value::row(weights),
+          Value::row(source), list(c)}},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.name);
+        const Judged judged = call.judged();
+        ASSERT_TRUE(judged.result.ok()) << judged.result.message;
+        ASSERT_FALSE(judged.prediction.failure);
+        EXPECT_EQ(judged.difference, "");
+        EXPECT_NE(judged.result.output(0).values(), target) << "the lists changed nothing";
     }
-    Call call{"scatterDeductScaledProduct",
-              {Value::row(target), list(a), Value::row(source), list(b), Value::row(weights),
-               Value::row(source), list(c)}};
-    CallResult r = call.run();
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.output(0).values(), expected);
 }
 
 // Long lists run through the loop's faster path (eight pairs checked at
@@ -538,19 +565,23 @@ TEST(Scatter, LongListsStopExactlyAtTheFailingPair) {
             b[k] = static_cast<uint32_t>((k * 11) % size + 1);
         }
         if (failing < pairs) (failing % 2 ? b : a)[failing] = failing % 3 ? 0 : size + 1;
-        std::vector<double> expected(size, 1.0), source(size);
+        std::vector<double> source(size);
         for (size_t i = 0; i < size; ++i) source[i] = 0.5 + static_cast<double>(i);
-        for (size_t k = 0; k < std::min(failing, pairs); ++k)
-            expected[a[k] - 1] = source[b[k] - 1] + expected[a[k] - 1];
         Call call{"scatterSum", {Value::column(std::vector<double>(size, 1.0)), list(a),
                                  Value::column(source), list(b)}};
-        CallResult r = call.run();
+        // The reference holds input 1 as the pairs before the failing one left it.
+        const Judged judged = call.judged();
+        EXPECT_EQ(judged.difference, "");
+        const CallResult& r = judged.result;
         EXPECT_EQ(r.failed, failing < pairs);
         if (failing < pairs) {
             EXPECT_EQ(r.message, kBounds);
         }
         EXPECT_TRUE(r.hostFaults.empty());
-        EXPECT_EQ(call.inputs[0].values(), expected);
+        // Pairs 1 .. failing applied, and no more: the last one applied shows.
+        if (failing > 0 && failing < pairs) {
+            EXPECT_NE(call.inputs[0].values(), std::vector<double>(size, 1.0));
+        }
     }
 }
 
@@ -561,7 +592,10 @@ TEST(Scatter, AListThatIsTheTargetIsReadPairByPair) {
     Value target = Value::doubles({16, 1});
     auto* words = static_cast<uint32_t*>(target.data());
     for (uint32_t i = 0; i < 16; ++i) words[i] = i + 1;  // positions 1 .. 16
-    CallResult r = plugin("scatterIncrement").call(1, {&target, &target});
+    const Judged judged = velmora::reference::callAndJudge(
+        plugin("scatterIncrement"), 1, {&target, &target}, velmora::reference::ScatterOp::increment);
+    EXPECT_EQ(judged.difference, "");
+    const CallResult& r = judged.result;
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(r.message, kBounds);
     EXPECT_TRUE(r.hostFaults.empty());

@@ -31,6 +31,8 @@ inline bool sameDoubles(const std::vector<double>& a, const std::vector<double>&
 inline bool sameBytesAsDoubles(const std::vector<unsigned char>& a, const unsigned char* b,
                                size_t bBytes) {
     if (a.size() != bBytes) return false;
+    // Empty blocks may have no address at all: nothing to compare.
+    if (bBytes == 0) return true;
     if (std::memcmp(a.data(), b, bBytes) == 0) return true;
     const size_t whole = a.size() / sizeof(double) * sizeof(double);
     for (size_t i = 0; i < whole; i += sizeof(double)) {

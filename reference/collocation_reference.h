@@ -1,0 +1,62 @@
+// collocationResidual by a plain loop: the checks in the gateway's order,
+// then every defect and sum in the fixed order of operations,
+//   S(:, k) = F(:, k + 1) + F(:, k)
+//   D(:, k) = (X(:, k + 1) - X(:, k)) - S(:, k) * h(k).
+#ifndef VELMORA_COLLOCATION_REFERENCE_H
+#define VELMORA_COLLOCATION_REFERENCE_H
+
+#include "collocation_failures.h"
+#include "prediction.h"
+
+namespace velmora::reference {
+
+// The one build of collocationResidual.
+struct Collocation {};
+
+inline Prediction predict(const Inputs& c, Collocation) {
+    namespace catalogue = velmora::collocation;
+    const std::set<std::string> creation = {catalogue::kDefectsNotCreated.message,
+                                            catalogue::kSumsNotCreated.message};
+    const auto refuse = [&](const Failure& f) {
+        Prediction p = Prediction::raises(raised(f));
+        p.creationMessages = creation;
+        return p;
+    };
+    if (c.size() != 3) return refuse(catalogue::kArgumentCount);
+    const Input &X = c[0], &F = c[1], &h = c[2];
+    const size_t n = X.rows, N = X.columns, m = h.rows * h.columns;
+    if (F.rows != n) return refuse(catalogue::kDerivativeRows);
+    if (F.columns != N) return refuse(catalogue::kDerivativeColumns);
+    // m + 1 may wrap to 0 = N: the data test of the step sizes refuses that.
+    if (N != m + 1) return refuse(catalogue::kStepCount);
+    // A count that does not fit is more than any data holds.
+    const size_t states = saturatedProduct(n, N);
+    const size_t reads[3] = {states, states, m};
+    for (int i = 0; i < 3; ++i) {
+        const Input& in = c[i];
+        if (!in.elementData) return refuse(catalogue::kNotElementData[i]);
+        if (!in.holds(reads[i], sizeof(double))) return refuse(catalogue::kShortData[i]);
+        if (in.unavailable) return refuse(catalogue::kUnavailable[i]);
+    }
+
+    Prediction p;
+    p.creationMessages = creation;
+    std::vector<double> D(n * (N - 1)), S(n * (N - 1));
+    for (size_t k = 0; k + 1 < N; ++k)
+        for (size_t i = 0; i < n; ++i) {
+            const double s = F.value(i + (k + 1) * n) + F.value(i + k * n);
+            S[i + k * n] = s;
+            const double difference = X.value(i + (k + 1) * n) - X.value(i + k * n);
+            const double product = s * h.value(k);
+            D[i + k * n] = difference - product;
+        }
+    // The defects go to slot 1 even when no output is asked for; the sums
+    // only when two are.
+    p.outputs.push_back(exactDoubles({n, N - 1}, D));
+    if (c.nlhs >= 2) p.outputs.push_back(exactDoubles({n, N - 1}, S));
+    return p;
+}
+
+}  // namespace velmora::reference
+
+#endif

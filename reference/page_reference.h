@@ -1,0 +1,165 @@
+// The two page products by naive loops over the lower triangles: the checks
+// in the gateways' order, then every element of the result with a bound on
+// its rounding error scaled by the magnitudes it is formed from.
+#ifndef VELMORA_PAGE_REFERENCE_H
+#define VELMORA_PAGE_REFERENCE_H
+
+#include "page_messages.h"
+#include "prediction.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace velmora::reference {
+
+// pagePremultiply: Y(p, j) = J(p) * H(p, j), J(p) r x n.
+// pageCongruence:  Y(p, j) = J(p)' * H(p, j) * J(p), J(p) n x m.
+enum class Product { premultiply, congruence };
+
+inline std::optional<Product> productNamed(const std::string& name) {
+    if (name == "pagePremultiply") return Product::premultiply;
+    if (name == "pageCongruence") return Product::congruence;
+    return std::nullopt;
+}
+
+namespace detail {
+
+// Pages of an input: its elements over those of one page (rows x columns).
+inline size_t pageCountOf(const Input& in) {
+    const size_t perPage = in.dims[0] * in.dims[1];
+    return in.elements / (perPage == 0 ? 1 : perPage);
+}
+
+}  // namespace detail
+
+// Products of more multiply-adds than this are not formed: the result's
+// shape is predicted, its values are not.
+constexpr double kLargestNaiveProduct = 1e6;
+
+inline Prediction predict(const Inputs& c, Product product) {
+    namespace catalogue = velmora::pages;
+    const bool congruence = product == Product::congruence;
+    const auto refuse = [](const Failure& f) { return Prediction::raises(raised(f)); };
+    const auto withCreation = [](Prediction p) {
+        p.creationMessages = {catalogue::kAllocation.message};
+        return p;
+    };
+    if (c.nlhs != 1 || c.size() != 2) return withCreation(refuse(catalogue::kArgumentCount));
+    const Input& H = c[0];
+    const Input& J = c[1];
+    if (H.classId != mxDOUBLE_CLASS || J.classId != mxDOUBLE_CLASS)
+        return withCreation(refuse(catalogue::kType));
+    if (H.complex || J.complex) return withCreation(refuse(catalogue::kComplexity));
+    if (H.sparse || J.sparse) return withCreation(refuse(catalogue::kStorage));
+    const size_t rows = H.dims[0], n = H.dims[1];
+    if (n == 0) return withCreation(refuse(catalogue::kDimensions));
+    const size_t b = rows / n;
+    const size_t k = congruence ? J.dims[1] : J.dims[0];
+    const size_t matched = congruence ? J.dims[0] : J.dims[1];
+    const size_t P = detail::pageCountOf(H);
+    if (rows != b * n || matched != n) return withCreation(refuse(catalogue::kDimensions));
+    // Every size handed to the BLAS must fit its 64-bit integers.
+    size_t resultRows = 0;
+    const size_t maxInt = static_cast<size_t>(std::numeric_limits<int64_t>::max());
+    if (__builtin_mul_overflow(b, k, &resultRows) || rows > maxInt || n > maxInt || k > maxInt ||
+        resultRows > maxInt)
+        return withCreation(refuse(catalogue::kDimensions));
+    if (detail::pageCountOf(J) != P) return withCreation(refuse(catalogue::kPageCount));
+    if (H.unavailable || J.unavailable) return withCreation(refuse(catalogue::kUnavailable));
+    const size_t columns = congruence ? k : n;
+    size_t resultBytes = 0;
+    if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
+        __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
+        __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
+        resultBytes > c.allocationLimit)
+        return withCreation(refuse(catalogue::kAllocation));
+
+    Prediction p = withCreation(Prediction{});
+    ExpectedArray Y;
+    Y.dims = {resultRows, columns, P};
+    while (Y.dims.size() > 2 && Y.dims.back() == 1) Y.dims.pop_back();
+    const double work = static_cast<double>(P) * b * k * columns * n * (congruence ? n : 1);
+    if (work > kLargestNaiveProduct) {
+        Y.valuesPredicted = false;
+        p.outputs.push_back(std::move(Y));
+        return p;
+    }
+
+    // Each element within 4 units of rounding per operation of its longest
+    // chain (n for J * H, 2n for J' * H * J) times the sum of the magnitudes
+    // of its terms, plus the absolute error gradual underflow may add. The
+    // scalar path (1 x 1 blocks and multipliers) has its order fixed,
+    // (J * J) * h added to the zero result, and is compared bit for bit. Not
+    // compared: elements formed from a NaN or an infinity, or where a product
+    // of two of its factors could overflow, since BLAS libraries differ there
+    // (a zero ALPHA may skip a NaN, say, and the grouping of a triple product
+    // is the library's).
+    const long double eps = std::numeric_limits<double>::epsilon();
+    const long double tiny = std::numeric_limits<double>::denorm_min();
+    const double large = std::numeric_limits<double>::max() / 8;
+    const long double chain = congruence ? 2.0L * n : n;
+    Y.bounded.resize(resultRows * columns * P);
+    auto h = [&](size_t page, size_t j, size_t a, size_t col) {
+        if (a < col) std::swap(a, col);
+        return H.value(page * rows * n + j * n + a + col * rows);
+    };
+    auto small = [&](double u, double v) { return std::fabs(u) * std::fabs(v) <= large; };
+    for (size_t page = 0; page < P; ++page)
+        for (size_t j = 0; j < b; ++j)
+            for (size_t a = 0; a < k; ++a)
+                for (size_t col = 0; col < columns; ++col) {
+                    long double sum = 0, magnitude = 0, outer = 1;
+                    bool comparable = true;
+                    size_t at;
+                    if (!congruence) {
+                        // Y(a, col) = sum_l J(a, l) H(l, col)
+                        for (size_t l = 0; l < n; ++l) {
+                            const double jv = J.value(page * k * n + a + l * k);
+                            const double hv = h(page, j, l, col);
+                            comparable = comparable && std::isfinite(jv) && std::isfinite(hv) &&
+                                         small(jv, hv);
+                            sum += static_cast<long double>(jv) * hv;
+                            magnitude += std::fabs(static_cast<long double>(jv) * hv);
+                        }
+                        at = page * resultRows * n + j * k + a + col * resultRows;
+                    } else if (n == 1 && k == 1) {
+                        at = page * b + j;
+                        const double square = J.value(page) * J.value(page);
+                        const double hv = H.value(page * b + j);
+                        const double expected = 0.0 + square * hv;
+                        Y.bounded[at] = {expected, 0, !(square == 0 && !std::isfinite(hv)), true};
+                        continue;
+                    } else {
+                        // Y(a, col) = sum_l J(l, a) sum_q H(l, q) J(q, col)
+                        for (size_t l = 0; l < n; ++l) {
+                            const double jla = J.value(page * n * k + l + a * n);
+                            comparable = comparable && std::isfinite(jla);
+                            outer += std::fabs(jla);
+                            long double inner = 0;
+                            for (size_t q = 0; q < n; ++q) {
+                                const double hv = h(page, j, l, q);
+                                const double jqc = J.value(page * n * k + q + col * n);
+                                comparable = comparable && std::isfinite(hv) &&
+                                             std::isfinite(jqc) && small(jla, hv) &&
+                                             small(hv, jqc) && small(jla, jqc);
+                                const long double t = static_cast<long double>(jla) * hv * jqc;
+                                sum += t;
+                                magnitude += std::fabs(t);
+                                inner += std::fabs(static_cast<long double>(hv) * jqc);
+                            }
+                            comparable = comparable && inner <= large;
+                        }
+                        at = page * resultRows * k + j * k + a + col * resultRows;
+                    }
+                    const long double tolerance =
+                        4.0L * chain * eps * magnitude + (2 * n + 2) * tiny * outer;
+                    Y.bounded[at] = {sum, tolerance, comparable && magnitude <= large};
+                }
+    p.outputs.push_back(std::move(Y));
+    return p;
+}
+
+}  // namespace velmora::reference
+
+#endif

@@ -1,0 +1,485 @@
+// The references on their own, on small data whose results are worked out by
+// hand: what they predict, and that `compare` tells a wrong call from a right
+// one. The plug-ins' suites and the fuzzers trust them from here on.
+#include "collocation_reference.h"
+#include "page_reference.h"
+#include "scatter_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace velmora::embedded;
+using namespace velmora::reference;
+
+namespace {
+
+std::vector<const Value*> pointersTo(const std::vector<Value>& values) {
+    std::vector<const Value*> out;
+    for (const Value& v : values) out.push_back(&v);
+    return out;
+}
+
+Inputs of(int nlhs, const std::vector<Value>& values, size_t limit = SIZE_MAX) {
+    return inputsOf(nlhs, pointersTo(values), limit);
+}
+
+std::vector<unsigned char> bytesOf(const std::vector<double>& values) {
+    const auto* b = reinterpret_cast<const unsigned char*>(values.data());
+    return {b, b + values.size() * sizeof(double)};
+}
+
+Value list(const std::vector<uint32_t>& positions) { return Value::uint32Row(positions); }
+
+std::string messageOf(const Prediction& p) { return p.failure ? p.failure->message : "none"; }
+
+// ---- index-list updates ------------------------------------------------------
+
+TEST(ScatterReference, UpdatesPairByPairInListOrder) {
+    // t(2) = 1.5 + 0, t(2) = 2.5 + 1.5, t(1) = 4 + 0
+    const std::vector<Value> in = {Value::row({0, 0}), list({2, 2, 1}), Value::row({1.5, 2.5, 4}),
+                                   list({1, 2, 3})};
+    const Prediction p = predict(of(1, in), ScatterOp::sum);
+    ASSERT_FALSE(p.failure) << messageOf(p);
+    ASSERT_EQ(p.outputs.size(), 1u);
+    EXPECT_EQ(p.outputs[0].bytes, bytesOf({4, 4}));
+    EXPECT_EQ(p.outputs[0].dims, (Dims{1, 2}));
+    EXPECT_EQ(p.sharing, Sharing::sharesInputOne);
+    ASSERT_TRUE(p.updated.at(0));
+    EXPECT_EQ(*p.updated[0], bytesOf({4, 4}));
+    for (size_t i = 1; i < in.size(); ++i) EXPECT_FALSE(p.updated.at(i)) << "input " << i + 1;
+}
+
+TEST(ScatterReference, EachMemberComputesItsOwnFormula) {
+    struct Case {
+        ScatterOp op;
+        std::vector<Value> inputs;
+        std::vector<double> result;
+    };
+    const std::vector<Case> cases = {
+        {ScatterOp::increment, {Value::row({5, 7}), list({2, 2})}, {5, 9}},
+        {ScatterOp::decrement, {Value::row({5, 7}), list({1})}, {4, 7}},
+        // t(1) = 20 * 0.5 + 1, t(2) = 10 * 2 + 1, t(1) = 10 * 1 + 11
+        {ScatterOp::sumScaled,
+         {Value::row({1, 1}), list({1, 2, 1}), Value::row({10, 20}), list({2, 1, 1}),
+          Value::row({0.5, 2, 1})},
+         {21, 21}},
+        // 10 - 4 * 2, then 2 - 0.5 * 3
+        {ScatterOp::deduct,
+         {Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}), Value::row({0.5, 4}),
+          list({2, 1})},
+         {0.5}},
+        // t(2) = 2 - (0.25 * 3) * 2, t(1) = 1 - (4 * 5) * 0.5
+        {ScatterOp::deductScaled,
+         {Value::row({1, 2}), list({2, 1}), Value::row({3, 5}), list({1, 2}), Value::row({2, 0.5}),
+          Value::row({0.25, 4}), list({1, 2})},
+         {-9, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.op));
+        const Prediction p = predict(of(1, c.inputs), c.op);
+        ASSERT_FALSE(p.failure) << messageOf(p);
+        EXPECT_EQ(p.outputs.at(0).bytes, bytesOf(c.result));
+        EXPECT_EQ(p.sharing, c.op == ScatterOp::sumScaled ? Sharing::separate
+                                                          : Sharing::sharesInputOne);
+        EXPECT_EQ(p.updated.at(0).has_value(), c.op != ScatterOp::sumScaled);
+    }
+}
+
+TEST(ScatterReference, ChecksInTheGatewaysOrder) {
+    namespace catalogue = velmora::scatter;
+    const auto t = [] { return Value::row({1, 2}); };
+    struct Case {
+        const char* what;
+        ScatterOp op;
+        std::vector<Value> inputs;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"count before everything", ScatterOp::sum, {Value::cell({1, 1}), list({1}), t()},
+         catalogue::kWrongArgumentCount.message},
+        {"element counts before data", ScatterOp::sum,
+         {Value::cell({1, 2}), list({1}), t(), list({1, 1})}, catalogue::kCountMismatch.message},
+        {"value arrays before lists", ScatterOp::sum,
+         {t(), Value::numeric(mxUINT8_CLASS, {1, 1}), Value::cell({1, 2}), list({1})},
+         velmora::messageOf(catalogue::kNotElementData, 3)},
+        {"lists in order", ScatterOp::sum,
+         {t(), list({1}), t(), Value::numeric(mxINT16_CLASS, {1, 1})},
+         velmora::messageOf(catalogue::kShortList, 4)},
+        {"weights after the lists", ScatterOp::sumScaled,
+         {t(), list({1}), t(), list({1}), Value::numeric(mxSINGLE_CLASS, {1, 1})},
+         velmora::messageOf(catalogue::kShortValues, 5)},
+        {"unavailable data after the size test", ScatterOp::increment,
+         {Value::unavailable(mxDOUBLE_CLASS, {1, 2}), list({1})},
+         velmora::messageOf(catalogue::kUnavailable, 1)},
+        {"h values of deduct scaled product are input 6", ScatterOp::deductScaled,
+         {t(), list({1}), t(), list({1}), Value::row({1}), Value::numeric(mxINT32_CLASS, {1, 2}),
+          list({1})},
+         velmora::messageOf(catalogue::kShortValues, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Prediction p = predict(of(1, c.inputs), c.op);
+        ASSERT_TRUE(p.failure);
+        EXPECT_EQ(p.failure->identifier, "velmora:SparsitySorting");
+        EXPECT_EQ(p.failure->message, c.message);
+        EXPECT_TRUE(p.outputs.empty());
+        EXPECT_TRUE(p.printed.empty());
+    }
+}
+
+TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
+    // pair 1: 10 - 4 * 2 = 2; pair 2: J position 3 is past J's 2 elements
+    const std::vector<Value> in = {Value::row({10}), list({1, 1}), Value::row({2, 3}),
+                                   list({1, 3}), Value::row({0.5, 4}), list({2, 1})};
+    const Prediction p = predict(of(1, in), ScatterOp::deduct);
+    ASSERT_TRUE(p.failure);
+    EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
+    EXPECT_FALSE(p.failureFillsSlotOne);
+    EXPECT_EQ(p.printed, "indG = 1, numG = 1, indJ = 3, numJ = 2\n, indh = 1, numh = 2");
+    ASSERT_TRUE(p.updated.at(0));
+    EXPECT_EQ(*p.updated[0], bytesOf({2}));
+
+    // The copy of scatterSumScaled is in slot 1 already; input 1 is not written.
+    const std::vector<Value> scaled = {Value::row({1}), list({1, 2}), Value::row({3}),
+                                       list({1, 1}), Value::row({1, 1})};
+    const Prediction q = predict(of(1, scaled), ScatterOp::sumScaled);
+    ASSERT_TRUE(q.failure);
+    EXPECT_EQ(q.failure->message, velmora::scatter::kOutOfBounds.message);
+    EXPECT_TRUE(q.failureFillsSlotOne);
+    EXPECT_EQ(q.printed, "");
+    EXPECT_FALSE(q.updated.at(0));
+}
+
+TEST(ScatterReference, BoundsAreRowsTimesColumnsModulo2To32) {
+    // 65536 x 65537 holds 65536 * 65537 elements; its 32-bit bound is 65536.
+    const std::vector<Value> ok = {Value::sparse(65536, 65537, 65536), list({65536})};
+    EXPECT_FALSE(predict(of(1, ok), ScatterOp::increment).failure);
+    const std::vector<Value> past = {Value::sparse(65536, 65537, 65536), list({65537})};
+    EXPECT_EQ(messageOf(predict(of(1, past), ScatterOp::increment)),
+              velmora::scatter::kOutOfBounds.message);
+}
+
+TEST(ScatterReference, AListThatIsTheTargetIsReadAsUpdated) {
+    // Input 1 as its own list: positions 1, 2 in its first double; pair 1
+    // adds 1 to element 1, which turns position 2 into 0x3FF00000.
+    Value target = Value::doubles({2, 1});
+    auto* words = static_cast<uint32_t*>(target.data());
+    words[0] = 1;
+    words[1] = 2;
+    const Prediction p = predict(inputsOf(1, {&target, &target}), ScatterOp::increment);
+    ASSERT_TRUE(p.failure);
+    EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
+    ASSERT_TRUE(p.updated.at(0) && p.updated.at(1)) << "both inputs are the target";
+    double first;
+    std::memcpy(&first, p.updated[0]->data(), sizeof first);
+    uint32_t one = 1, two = 2;
+    double before;
+    std::memcpy(&before, &one, sizeof one);
+    std::memcpy(reinterpret_cast<unsigned char*>(&before) + 4, &two, sizeof two);
+    EXPECT_EQ(first, before + 1.0);
+}
+
+// ---- page products -----------------------------------------------------------
+
+TEST(PageReference, NaiveProductsOverTheLowerTriangle) {
+    const double eps = std::numeric_limits<double>::epsilon();
+    struct Case {
+        const char* what;
+        Product product;
+        std::vector<Value> inputs;
+        Dims dims;
+        std::vector<double> values;
+        bool exact;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        // [1 1] * [1 2; 2 4]; the NaN above the diagonal is never read
+        {"J * H", Product::premultiply,
+         {Value::doubles({2, 2}, {1, 2, nan, 4}), Value::row({1, 1})}, {1, 2}, {3, 6}, false},
+        // 5 * 5 * [2; 3]
+        {"scalar path", Product::congruence, {Value::column({2, 3}), Value::scalar(5)}, {2, 1},
+         {50, 75}, true},
+        // [1 2]' * 2 * [1 2], then with 3
+        {"rank-one path", Product::congruence, {Value::column({2, 3}), Value::row({1, 2})},
+         {4, 2}, {2, 4, 3, 6, 4, 8, 6, 12}, false},
+        // [1 1] * [1 2; 2 4] * [1; 1]
+        {"general path", Product::congruence,
+         {Value::doubles({2, 2}, {1, 2, nan, 4}), Value::column({1, 1})}, {1, 1}, {9}, false},
+        // two pages of 1 x 1 blocks: 2 * 3 * 3, 4 * 0.5 * 0.5
+        {"pages", Product::congruence,
+         {Value::doubles({1, 1, 2}, {2, 4}), Value::doubles({1, 1, 2}, {3, 0.5})}, {1, 1, 2},
+         {18, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Prediction p = predict(of(1, c.inputs), c.product);
+        ASSERT_FALSE(p.failure) << messageOf(p);
+        ASSERT_EQ(p.outputs.size(), 1u);
+        const ExpectedArray& y = p.outputs[0];
+        EXPECT_EQ(y.dims, c.dims);
+        ASSERT_TRUE(y.valuesPredicted);
+        ASSERT_EQ(y.bounded.size(), c.values.size());
+        for (size_t k = 0; k < c.values.size(); ++k) {
+            SCOPED_TRACE("element " + std::to_string(k));
+            EXPECT_TRUE(y.bounded[k].compared);
+            EXPECT_EQ(y.bounded[k].exact, c.exact);
+            EXPECT_EQ(static_cast<double>(y.bounded[k].value), c.values[k]);
+            // A few units of rounding of the value itself (all terms positive).
+            if (!c.exact) {
+                EXPECT_GT(y.bounded[k].tolerance, 0);
+                EXPECT_LT(y.bounded[k].tolerance, 64 * eps * c.values[k]);
+            }
+        }
+    }
+}
+
+TEST(PageReference, ElementsTheBlasMayFormDifferentlyAreNotCompared) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Value> in = {Value::doubles({2, 2}, {1, inf, 0, 4}), Value::row({1, 1})};
+    const Prediction p = predict(of(1, in), Product::premultiply);
+    ASSERT_FALSE(p.failure);
+    const ExpectedArray& y = p.outputs.at(0);
+    // Y(1) = 1 + inf and Y(2) = inf + 4 are formed from an infinity.
+    EXPECT_FALSE(y.bounded.at(0).compared);
+    EXPECT_FALSE(y.bounded.at(1).compared);
+
+    // Only the shape of a product too large to form naively.
+    const std::vector<Value> large = {Value::doubles({64, 64, 8}), Value::doubles({64, 64, 8})};
+    const Prediction q = predict(of(1, large), Product::congruence);
+    ASSERT_FALSE(q.failure);
+    EXPECT_FALSE(q.outputs.at(0).valuesPredicted);
+    EXPECT_EQ(q.outputs.at(0).dims, (Dims{64, 64, 8}));
+}
+
+TEST(PageReference, ChecksInTheGatewaysOrder) {
+    namespace catalogue = velmora::pages;
+    struct Case {
+        const char* what;
+        Product product;
+        int nlhs;
+        std::vector<Value> inputs;
+        size_t limit;
+        const char* message;  // null: accepted
+    };
+    const auto H = [] { return Value::doubles({4, 2, 2}); };
+    const std::vector<Case> cases = {
+        {"no output", Product::premultiply, 0, {H(), Value::doubles({3, 2, 2})}, SIZE_MAX,
+         catalogue::kArgumentCount.message},
+        {"type before complexity", Product::premultiply, 1,
+         {Value::complexDoubles({4, 2, 2}), Value::numeric(mxSINGLE_CLASS, {3, 2, 2})}, SIZE_MAX,
+         catalogue::kType.message},
+        {"complexity before storage", Product::congruence, 1,
+         {Value::sparse(4, 2, 1), Value::complexDoubles({2, 3, 2})}, SIZE_MAX,
+         catalogue::kComplexity.message},
+        {"rows not a multiple of the columns", Product::premultiply, 1,
+         {Value::doubles({5, 2}), Value::doubles({3, 2})}, SIZE_MAX,
+         catalogue::kDimensions.message},
+        {"premultiply matches J's columns", Product::premultiply, 1,
+         {H(), Value::doubles({2, 3, 2})}, SIZE_MAX, catalogue::kDimensions.message},
+        {"congruence matches J's rows", Product::congruence, 1, {H(), Value::doubles({3, 2, 2})},
+         SIZE_MAX, catalogue::kDimensions.message},
+        {"pages after dimensions", Product::congruence, 1, {H(), Value::doubles({2, 3})},
+         SIZE_MAX, catalogue::kPageCount.message},
+        {"unavailable data", Product::premultiply, 1,
+         {H(), Value::unavailable(mxDOUBLE_CLASS, {3, 2, 2})}, SIZE_MAX,
+         catalogue::kUnavailable.message},
+        // 2 x 3 x 3 x 2 doubles: 288 bytes
+        {"result one byte over the limit", Product::congruence, 1,
+         {H(), Value::doubles({2, 3, 2})}, 287, catalogue::kAllocation.message},
+        {"result at the limit", Product::congruence, 1, {H(), Value::doubles({2, 3, 2})}, 288,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Prediction p = predict(of(c.nlhs, c.inputs, c.limit), c.product);
+        if (!c.message) {
+            EXPECT_FALSE(p.failure) << messageOf(p);
+            continue;
+        }
+        ASSERT_TRUE(p.failure);
+        EXPECT_EQ(p.failure->identifier, "velmora:InternalError");
+        EXPECT_EQ(p.failure->message, c.message);
+        EXPECT_EQ(p.creationMessages, std::set<std::string>{catalogue::kAllocation.message});
+    }
+}
+
+// ---- collocation residual ------------------------------------------------------
+
+TEST(CollocationReference, WorkedExample) {
+    // X = [0 1 3; 1 1 0], F = [1 2 2; 0 -1 0.5], h = [0.5 0.25]:
+    // S = [3 4; -1 -0.5], D = [1 - 1.5, 2 - 1; 0 + 0.5, -1 + 0.125]
+    const std::vector<Value> in = {Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
+                                   Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}),
+                                   Value::row({0.5, 0.25})};
+    const Prediction two = predict(of(2, in), Collocation{});
+    ASSERT_FALSE(two.failure) << messageOf(two);
+    ASSERT_EQ(two.outputs.size(), 2u);
+    EXPECT_EQ(two.outputs[0].dims, (Dims{2, 2}));
+    EXPECT_EQ(two.outputs[0].bytes, bytesOf({-0.5, 0.5, 1, -0.875}));
+    EXPECT_EQ(two.outputs[1].bytes, bytesOf({3, -1, 4, -0.5}));
+    // With fewer outputs asked for, only the defects.
+    for (int nlhs : {0, 1}) {
+        const Prediction one = predict(of(nlhs, in), Collocation{});
+        ASSERT_EQ(one.outputs.size(), 1u);
+        EXPECT_EQ(one.outputs[0].bytes, two.outputs[0].bytes);
+    }
+}
+
+TEST(CollocationReference, ChecksInTheGatewaysOrder) {
+    namespace catalogue = velmora::collocation;
+    const auto z = [](Dims d) { return Value::doubles(d); };
+    struct Case {
+        const char* what;
+        std::vector<Value> inputs;
+        velmora::Failure failure;
+    };
+    const std::vector<Case> cases = {
+        {"two inputs", {z({2, 3}), z({2, 3})}, catalogue::kArgumentCount},
+        {"rows before columns", {z({2, 3}), z({3, 4}), z({1, 2})}, catalogue::kDerivativeRows},
+        {"columns before steps", {z({2, 3}), z({2, 4}), z({1, 9})},
+         catalogue::kDerivativeColumns},
+        {"steps", {z({2, 3}), z({2, 3}), z({1, 3})}, catalogue::kStepCount},
+        {"sizes before data", {Value::cell({2, 3}), z({2, 4}), z({1, 2})},
+         catalogue::kDerivativeColumns},
+        {"input 1 not element data", {Value::cell({2, 3}), z({2, 3}), z({1, 2})},
+         catalogue::kNotElementData[0]},
+        {"input 2 too short", {z({2, 3}), Value::numeric(mxSINGLE_CLASS, {2, 3}), z({1, 2})},
+         catalogue::kShortData[1]},
+        {"input 3 unavailable",
+         {z({2, 3}), z({2, 3}), Value::unavailable(mxDOUBLE_CLASS, {1, 2})},
+         catalogue::kUnavailable[2]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Prediction p = predict(of(2, c.inputs), Collocation{});
+        ASSERT_TRUE(p.failure);
+        EXPECT_EQ(p.failure->identifier, c.failure.identifier);
+        EXPECT_EQ(p.failure->message, c.failure.message);
+    }
+}
+
+// ---- compare -------------------------------------------------------------------
+
+// A result made by hand, as the host would report a successful call.
+CallResult succeeded(std::vector<Value> outputs) {
+    CallResult r;
+    r.slotWritten.assign(outputs.size(), true);
+    r.outputs = std::move(outputs);
+    return r;
+}
+
+CallResult failedWith(const Raised& raised, size_t slots = 1) {
+    CallResult r;
+    r.failed = true;
+    r.identifier = raised.identifier;
+    r.message = raised.message;
+    r.outputs.resize(slots);
+    r.slotWritten.assign(slots, false);
+    return r;
+}
+
+TEST(Compare, TellsAWrongCallFromARightOne) {
+    const std::vector<Value> in = {Value::doubles({1, 2}, {0, 1}), Value::doubles({1, 2}, {1, 3}),
+                                   Value::scalar(0.5)};
+    const Inputs before = of(2, in);
+    const std::vector<const Value*> now = pointersTo(in);
+    const Prediction p = predict(before, Collocation{});  // D = -1, S = 4
+    EXPECT_EQ(compare(before, now, succeeded({Value::scalar(-1), Value::scalar(4)}), p), "");
+
+    const double next = std::nextafter(-1.0, 0.0);
+    EXPECT_NE(compare(before, now, succeeded({Value::scalar(next), Value::scalar(4)}), p), "")
+        << "one unit of rounding off";
+    EXPECT_NE(compare(before, now, succeeded({Value::scalar(-1)}), p), "") << "sums missing";
+    EXPECT_NE(compare(before, now, succeeded({Value::row({-1, 0}), Value::scalar(4)}), p), "")
+        << "misshaped";
+    EXPECT_NE(compare(before, now, failedWith(raised(velmora::collocation::kStepCount)), p), "")
+        << "a valid call refused";
+    CallResult printing = succeeded({Value::scalar(-1), Value::scalar(4)});
+    printing.printed = "x";
+    EXPECT_NE(compare(before, now, printing, p), "") << "printed";
+
+    // An input written by the call.
+    const std::vector<Value> changed = {Value::doubles({1, 2}, {0, 2}), in[1], in[2]};
+    EXPECT_NE(compare(before, pointersTo(changed),
+                      succeeded({Value::scalar(-1), Value::scalar(4)}), p),
+              "");
+}
+
+TEST(Compare, JudgesAFailureByIdentifierMessageAndSlots) {
+    namespace catalogue = velmora::collocation;
+    const std::vector<Value> in = {Value::doubles({2, 3}), Value::doubles({3, 3}),
+                                   Value::row({1, 1})};
+    const Inputs before = of(1, in);
+    const Prediction p = predict(before, Collocation{});
+    const std::vector<const Value*> now = pointersTo(in);
+    EXPECT_EQ(compare(before, now, failedWith(raised(catalogue::kDerivativeRows)), p), "");
+    EXPECT_NE(compare(before, now, failedWith(raised(catalogue::kDerivativeColumns)), p), "");
+    EXPECT_NE(compare(before, now,
+                      failedWith({"velmora:InternalError", catalogue::kDerivativeRows.message}),
+                      p),
+              "")
+        << "another identifier";
+    CallResult wrote = failedWith(raised(catalogue::kDerivativeRows));
+    wrote.slotWritten[0] = true;
+    EXPECT_NE(compare(before, now, wrote, p), "") << "a failed call filled a slot";
+    EXPECT_NE(compare(before, now, succeeded({Value::doubles({2, 2})}), p), "");
+}
+
+TEST(Compare, BoundedElementsWithinTheirToleranceExactOnesBitForBit) {
+    // [1 1] * [1 2; 2 4] = [3 6], within a few units of rounding
+    const std::vector<Value> in = {Value::doubles({2, 2}, {1, 2, 0, 4}), Value::row({1, 1})};
+    const Inputs before = of(1, in);
+    const std::vector<const Value*> now = pointersTo(in);
+    const Prediction p = predict(before, Product::premultiply);
+    EXPECT_EQ(compare(before, now, succeeded({Value::row({3, 6})}), p), "");
+    EXPECT_EQ(compare(before, now, succeeded({Value::row({3, std::nextafter(6.0, 7.0)})}), p), "")
+        << "one unit of rounding is within the bound";
+    EXPECT_NE(compare(before, now, succeeded({Value::row({3, 6.001})}), p), "");
+    EXPECT_NE(
+        compare(before, now,
+                succeeded({Value::row({std::numeric_limits<double>::quiet_NaN(), 6})}), p),
+        "");
+
+    // The scalar path is exact: 0 * 1 added to 0 is +0, never -0.
+    const std::vector<Value> scalar = {Value::scalar(1), Value::scalar(0)};
+    const Inputs scalarBefore = of(1, scalar);
+    const Prediction q = predict(scalarBefore, Product::congruence);
+    EXPECT_EQ(compare(scalarBefore, pointersTo(scalar), succeeded({Value::scalar(0.0)}), q), "");
+    EXPECT_NE(compare(scalarBefore, pointersTo(scalar), succeeded({Value::scalar(-0.0)}), q), "");
+}
+
+// Empty outputs hold no data block at all: judged by their shape alone.
+TEST(Compare, EmptyOutputsByTheirShape) {
+    const std::vector<Value> in = {Value::doubles({3, 1}), Value::doubles({3, 1}),
+                                   Value::doubles({0, 0})};
+    const Inputs before = of(2, in);
+    const Prediction p = predict(before, Collocation{});
+    ASSERT_FALSE(p.failure) << messageOf(p);
+    const std::vector<const Value*> now = pointersTo(in);
+    EXPECT_EQ(compare(before, now, succeeded({Value::doubles({3, 0}), Value::doubles({3, 0})}), p),
+              "");
+    EXPECT_NE(compare(before, now, succeeded({Value::doubles({3, 0}), Value::doubles({0, 3})}), p),
+              "");
+}
+
+TEST(Compare, InPlaceOutputMustBeInputOnesData) {
+    const std::vector<Value> in = {Value::row({1, 2}), list({2})};
+    const Inputs before = of(1, in);
+    const Prediction p = predict(before, ScatterOp::increment);
+    // The plug-in's own way: input 1 updated, slot 1 sharing its data.
+    Value target = Value::row({1, 3});
+    const Value alias = target;
+    const std::vector<const Value*> now = {&target, &in[1]};
+    EXPECT_EQ(compare(before, now, succeeded({alias}), p), "");
+    EXPECT_NE(compare(before, now, succeeded({Value::row({1, 3})}), p), "") << "a copy";
+    // Input 1 left as it was.
+    EXPECT_NE(compare(before, pointersTo(in), succeeded({in[0]}), p), "");
+}
+
+}  // namespace
