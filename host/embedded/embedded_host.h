@@ -165,6 +165,15 @@ public:
                     const CallOptions& options = {}) const {
         return call(nlhs, std::vector<const Value*>(inputs), options);
     }
+    // The call as a production host makes it, for benchmarks: no input
+    // snapshots, no guard bytes, slot sentinels or guard checks, outputs and
+    // working memory plain zeroed memory. Errors are still caught, and arrays
+    // the call made but did not hand back are still freed. Fills `failed`,
+    // `identifier`, `message`, `printed` and `outputs` only.
+    CallResult callAsHost(int nlhs, const std::vector<const Value*>& inputs) const;
+    CallResult callAsHost(int nlhs, std::initializer_list<const Value*> inputs) const {
+        return callAsHost(nlhs, std::vector<const Value*>(inputs));
+    }
     // Bare gateway call with no checks, for measuring the host's own cost.
     void callUnchecked(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) const;
 

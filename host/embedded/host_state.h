@@ -17,6 +17,7 @@ struct Block {
     int refs = 0;
     size_t bytes = 0;
     bool working = false;  // mxMalloc memory rather than array data
+    bool guarded = true;   // guard bytes around the data (not in a plain call)
     unsigned char* raw = nullptr;
     unsigned char* data() const;
     bool guardsIntact() const;
@@ -36,6 +37,10 @@ struct CallFrame {
 };
 
 void setCurrentFrame(CallFrame* frame);
+// While set, new data blocks are plain zeroed memory, as a production host
+// makes them: no guard bytes, and array data not entered in the table of
+// blocks (locate() does not find them; mxMalloc memory still is, for mxFree).
+void setPlainBlocks(bool plain);
 void destroyArray(mxArray* array);
 // Every live block whose guards were overwritten, by id.
 std::vector<uint64_t> brokenGuards();
