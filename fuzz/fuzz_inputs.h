@@ -106,6 +106,7 @@ struct Kind {
     bool complex = false;
     bool sparse = false;
     bool large = false;  // a kLargeElements column of doubles
+    bool longGrid = false;  // a grid of a few thousand nodes (makeLongGrid)
 };
 
 // A value array past the caches (4 MiB), where the index-list kernels change
@@ -121,6 +122,8 @@ inline Kind pickKind(Bytes& in, Role role) {
     const uint8_t s = in.byte();
     const mxClassID usual = role == Role::list ? mxUINT32_CLASS : mxDOUBLE_CLASS;
     if (s == kLargeKind && role == Role::values) return {mxDOUBLE_CLASS, false, false, true};
+    if (s >= 168 && s < 176 && role == Role::grid)
+        return {mxDOUBLE_CLASS, false, false, false, true};
     if (s < 176) return {usual, false, false};
     if (s < 196) return {mxDOUBLE_CLASS, false, true};
     if (s < 212) return {mxDOUBLE_CLASS, true, false};
@@ -193,11 +196,41 @@ inline void fill(Bytes& in, Value& v, Role role) {
     in.read(data, bytes);
 }
 
+// A grid long enough for the lookup to walk it in lanes side by side: a few
+// thousand nodes ascending by steps a small generator draws (seeded by the
+// fuzzer), with equal distances (steps alike, midpoints), rounded ties (a
+// rare jump to 1e17, past which small steps round away) and, as the fuzzer
+// chooses, a rare NaN or step back.
+inline Value makeLongGrid(Bytes& in) {
+    uint64_t state = in.u64();
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    const size_t nodes = 257 + in.u32() % 3840;
+    Value v = Value::numeric(mxDOUBLE_CLASS, in.pick(2) ? Dims{1, nodes} : Dims{nodes, 1});
+    const bool disorder = in.pick(4) == 0;
+    static const double steps[] = {1.0, 0.5, 2.0, 0.25, 3.0, 0.75, 1.5, 1.0 / 3.0};
+    double x = static_cast<int>(in.pick(9)) - 4, scale = 1, *g = v.pr();
+    for (size_t k = 0; k < nodes; ++k) {
+        const uint64_t r = next();
+        g[k] = x;
+        x += steps[r % 8] * scale;
+        // Past 1e17 the steps grow to 16 or more, a unit in the last place or
+        // more: the grid still ascends, its distances to small nodes round alike.
+        if (r % 4096 == 7) x += 1e17, scale = 64;
+        if (disorder && r % 512 == 9) g[k] = std::numeric_limits<double>::quiet_NaN();
+        if (disorder && r % 512 == 10) x -= 40;
+    }
+    return v;
+}
+
 // One input array, never null: shapes the host cannot make, or larger than
 // kMaxInputBytes, are folded into small ones.
 inline Value makeInput(Bytes& in, Role role) {
     const Kind kind = pickKind(in, role);
     Value v;
+    if (kind.longGrid) return makeLongGrid(in);
     if (kind.large) {
         // One value throughout and a few others at chosen places: cheap to
         // make, as the fuzzer makes many.

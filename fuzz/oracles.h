@@ -4,6 +4,7 @@
 #ifndef VELMORA_FUZZ_ORACLES_H
 #define VELMORA_FUZZ_ORACLES_H
 
+#include "nearest_node_reference.h"
 #include "reference.h"
 
 #include <algorithm>
@@ -282,10 +283,12 @@ inline void checkPages(const Call& c, bool congruence) {
     if (pageCountOf(J) != P) return expectRaised(c, {kId, kPages});
     const size_t columns = congruence ? k : n;
     size_t resultBytes = 0;
-    if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
-        __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
-        __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
-        resultBytes > kHostMemory)
+    // A result with no element holds no bytes, however large its other sizes.
+    const bool emptyResult = resultRows == 0 || columns == 0 || P == 0;
+    if (!emptyResult && (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
+                         __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
+                         __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
+                         resultBytes > kHostMemory))
         return expectRaised(c, {kId, kAllocation});
 
     if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
@@ -494,21 +497,13 @@ inline void checkGrids(const Call& c, const GridBuild& build) {
     if (nodes[0] == 0 && nodes[1] != 0) return refuse(kEmptyGrid1);
 
     if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
-    const Input &g1 = c.before[0], &g2 = c.before[1];
+    const Input& g2 = c.before[1];
+    std::vector<double> values[2];
+    for (int i = 0; i < 2; ++i)
+        for (uint64_t k = 0; k < nodes[i]; ++k) values[i].push_back(c.before[i].value(k));
     std::vector<double> positions(nodes[1]), distances(nodes[1]);
-    uint64_t cursor = 0;
-    for (uint64_t j = 0; j < nodes[1]; ++j) {
-        const double x = g2.value(j);
-        double best = std::fabs(x - g1.value(cursor));
-        while (cursor + 1 < nodes[0]) {
-            const double next = std::fabs(x - g1.value(cursor + 1));
-            if (!(next < best)) break;
-            ++cursor;
-            best = next;
-        }
-        positions[j] = static_cast<double>(cursor + 1);
-        distances[j] = best;
-    }
+    referenceNearestNodeWalk<uint64_t>(values[0].data(), nodes[0], values[1].data(), nodes[1],
+                                       positions.data(), distances.data());
     const Dims shape{g2.rows, g2.columns};
     const std::vector<double>* expected[2] = {&positions, &distances};
     for (size_t slot = 0; slot < r.outputs.size() && slot < 2; ++slot) {

@@ -88,8 +88,9 @@ struct BlasTable {
     std::string name;
 };
 
-// The 64-bit BLAS libraries this build knows of, by short name ("openblas64",
-// "blas64", "blis64"), and the default one.
+// The 64-bit BLAS libraries this build knows of, by short name ("blas64",
+// "openblas64-serial", "openblas64", "blis64-serial", "blis64"), and the
+// default one.
 std::vector<std::string> knownBlasNames();
 std::string defaultBlasName();
 // Opens a BLAS by short name or by library path and runs it single-threaded.
