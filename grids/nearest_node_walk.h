@@ -102,47 +102,61 @@ struct Lane {
     double x;   // G2[j]
 };
 
-// One step of a lane, without a branch: either the cursor advances (the next
-// distance is strictly smaller) or node j is done and the lane moves to j + 1.
-// - At the last node of grid 1 `ahead` is c itself, and t = |x - G1[c]| is r,
-//   bit for bit (or both are NaN): t < r fails and the cursor stays, as the
-//   walk's test c < N1 - 1 says.
-// - r is recomputed from the cursor on every step, and after an advance it is
-//   t itself, recomputed: the same subtraction of the same two doubles.
-// - NaN: t < r is false, so a NaN distance ends the node, as in walkNode.
+// Steps a lane takes ahead at most in one go (see laneStep).
+constexpr uint64_t kStepsAhead = 4;
+
+// One step of a lane, without a branch: the walk's test made kStepsAhead
+// times at once, from the distances to the cursor's node and to the four
+// after it; the cursor advances over the leading run of tests passed. Unless
+// all four passed, node j is done and the lane moves on to j + 1; otherwise
+// the next step goes on with the same node.
+// - Each test needs the one before it: advancing past a node whose test
+//   failed would not be the walk. A NaN distance fails every test it is in,
+//   so it ends the node, as in walkNode.
+// - Every distance is the walk's own: one subtraction of the same two
+//   doubles, its sign cleared; the distance stored is that to the node the
+//   cursor stops at, computed again.
+// - The caller keeps c + kStepsAhead <= N1 - 1, so every node read exists and
+//   the walk's test c < N1 - 1 holds for each of the four.
 // - positions[j] and distances[j] are written on every step; while node j is
 //   still advancing they are overwritten by the next step, and the step that
 //   ends node j writes its final values.
 template <bool withDistances, typename Count>
-inline void laneStep(const double* g1, Count last, const double* g2, Lane<Count>& lane,
-                     double* positions, double* distances) {
-    const Count ahead = lane.c + static_cast<Count>(lane.c < last);
-    const double r = std::fabs(lane.x - g1[lane.c]);
-    const double t = std::fabs(lane.x - g1[ahead]);
-    const bool advance = t < r;
-    lane.c += static_cast<Count>(advance);
+inline void laneStep(const double* g1, const double* g2, Lane<Count>& lane, double* positions,
+                     double* distances) {
+    const double x = lane.x;
+    const double* g = g1 + lane.c;
+    const double r = std::fabs(x - g[0]), t1 = std::fabs(x - g[1]), t2 = std::fabs(x - g[2]),
+                 t3 = std::fabs(x - g[3]), t4 = std::fabs(x - g[4]);
+    const unsigned a1 = t1 < r, a2 = a1 & (t2 < t1), a3 = a2 & (t3 < t2), a4 = a3 & (t4 < t3);
+    lane.c += a1 + a2 + a3 + a4;
     positions[lane.j] = positionOf(lane.c);
-    if constexpr (withDistances) distances[lane.j] = advance ? t : r;
-    lane.j += static_cast<Count>(!advance);
+    if constexpr (withDistances) distances[lane.j] = std::fabs(x - g1[lane.c]);
+    lane.j += 1 - a4;
     // At the lane's end this reads the node after its last, which is never
     // used; walkBlocks leaves at least one node of grid 2 after every block.
     lane.x = g2[lane.j];
 }
 
-// The lanes in turn, one step each, until one of them reaches its end. The
-// lanes are local values, so that they live in registers.
+// The lanes in turn, one step each, while every lane has nodes left and room
+// ahead in grid 1. The lanes are local values, so that they live in
+// registers.
 template <bool withDistances, typename Count>
 void walkLanes(const double* g1, Count last, const double* g2, Lane<Count>* lanes,
                double* positions, double* distances) {
     static_assert(kLanes == 4, "four lanes, written out");
     Lane<Count> a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
-    // A step moves j by at most one: with two nodes left, two rounds are safe.
-    while ((a.j + 1 < a.end) & (b.j + 1 < b.end) & (c.j + 1 < c.end) & (d.j + 1 < d.end)) {
+    // A step moves j by at most one and c by at most kStepsAhead: with two
+    // nodes left and room for two steps ahead, two rounds are safe.
+    constexpr Count room = 2 * kStepsAhead;
+    while ((a.j + 1 < a.end) & (b.j + 1 < b.end) & (c.j + 1 < c.end) & (d.j + 1 < d.end) &
+           (a.c + room <= last) & (b.c + room <= last) & (c.c + room <= last) &
+           (d.c + room <= last)) {
         for (int round = 0; round < 2; ++round) {
-            laneStep<withDistances>(g1, last, g2, a, positions, distances);
-            laneStep<withDistances>(g1, last, g2, b, positions, distances);
-            laneStep<withDistances>(g1, last, g2, c, positions, distances);
-            laneStep<withDistances>(g1, last, g2, d, positions, distances);
+            laneStep<withDistances>(g1, g2, a, positions, distances);
+            laneStep<withDistances>(g1, g2, b, positions, distances);
+            laneStep<withDistances>(g1, g2, c, positions, distances);
+            laneStep<withDistances>(g1, g2, d, positions, distances);
         }
     }
     lanes[0] = a;

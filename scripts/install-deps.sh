@@ -10,6 +10,7 @@ packages=(
   libopenblas64-0-serial libblis64-4-serial
   octave liboctave-dev libopenblas0-pthread
   valgrind
+  python3-matplotlib
   clang-14 libclang-rt-14-dev
 )
 
