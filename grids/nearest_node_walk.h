@@ -85,8 +85,10 @@ constexpr unsigned kLanes = 4;
 // of the lanes cost little.
 constexpr uint64_t kFirstLaneNodes = 2048;
 constexpr uint64_t kLaneNodes = 8192;
-// Below this many nodes per lane the rest of grid 2 is walked in order.
-constexpr uint64_t kMinLaneNodes = 64;
+// Below this many nodes per lane the rest of grid 2 is walked in order: a
+// grid 2 of fewer than about 2000 nodes costs the in-order walk a few
+// microseconds, less than the lanes' guesses, look ahead and ends.
+constexpr uint64_t kMinLaneNodes = 512;
 // The side-by-side walk is used while neither grid is more than this many
 // times denser than the other; beyond that the in-order walk's branch is
 // predicted (see walkInOrder).
