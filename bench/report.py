@@ -30,30 +30,25 @@ def run(command):
 
 
 def load(directory, program):
-    """{name: {"ns": time in ns, counters...}}, the median of the repetitions
-    (or the one run), in the program's order."""
+    """{name: {"ns": time in ns, counters...}}: of every case, its fastest
+    repetition (the one least disturbed on a shared machine), in the
+    program's order."""
     path = os.path.join(directory, program + ".json")
     if not os.path.exists(path):
         return OrderedDict()
     with open(path) as f:
         data = json.load(f)
     rows = OrderedDict()
-    for b in data["benchmarks"]:
-        if b.get("error_occurred"):
-            continue
-        aggregate = b.get("aggregate_name")
-        if aggregate not in (None, "median"):
+    for b in sorted(data["benchmarks"], key=lambda b: b.get("family_index", 0)):
+        if b.get("error_occurred") or b.get("run_type") == "aggregate":
             continue
         name = b.get("run_name", b["name"])
-        if aggregate is None and b.get("run_type") == "aggregate":
-            continue
-        if aggregate is None and name in rows:
-            continue  # repetitions without aggregates: keep the first
         row = {"ns": b["real_time"] * TO_NS[b["time_unit"]]}
         for key, value in b.items():
             if isinstance(value, (int, float)) and key not in row:
                 row[key] = value
-        rows[name] = row
+        if name not in rows or row["ns"] < rows[name]["ns"]:
+            rows[name] = row
     return rows
 
 
@@ -143,7 +138,7 @@ def context(directory, source):
     info["commit"] = run(f"git -C {source} rev-parse --short HEAD") + (
         " (with local changes)" if run(f"git -C {source} status --porcelain -uno") else "")
     info["run"] = (f"{runinfo.get('mode', '?')} mode, {runinfo.get('repetitions', '?')} "
-                   f"repetitions (median shown), min time {runinfo.get('min_time', '?')} s, "
+                   f"repetitions in random order (the fastest shown), min time {runinfo.get('min_time', '?')} s, "
                    f"pinned to cores {runinfo.get('cores', '?')} (one program per core)")
     info["started"] = runinfo.get("started", "?") + ", load average " + runinfo.get(
         "load_before", "?")

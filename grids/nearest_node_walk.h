@@ -89,10 +89,13 @@ constexpr uint64_t kLaneNodes = 8192;
 // grid 2 of fewer than about 2000 nodes costs the in-order walk a few
 // microseconds, less than the lanes' guesses, look ahead and ends.
 constexpr uint64_t kMinLaneNodes = 512;
-// The side-by-side walk is used while neither grid is more than this many
-// times denser than the other; beyond that the in-order walk's branch is
-// predicted (see walkInOrder).
-constexpr uint64_t kDensityRatio = 8;
+// The side-by-side walk is used while grid 1 is at most kDenserGrid1 times
+// as dense as grid 2 and grid 2 at most kDenserGrid2 times as dense as grid 1;
+// beyond that the in-order walk's branch is predicted (see walkInOrder). Where
+// grid 2 is the denser, most of its nodes do not move the cursor at all, and
+// the in-order walk is cheap sooner.
+constexpr uint64_t kDenserGrid1 = 8;
+constexpr uint64_t kDenserGrid2 = 4;
 // A block whose repairs walk more than one lane's worth of nodes again (the
 // guesses do not hold) ends the side-by-side walk for the rest of the call.
 
@@ -293,7 +296,7 @@ void walkBlocks(const double* g1, Count n1, const double* g2, Count n2, double* 
 template <bool withDistances, typename Count>
 void walk(const double* g1, Count n1, const double* g2, Count n2, double* positions,
           double* distances) {
-    const bool alikeDensity = n1 / kDensityRatio <= n2 && n2 / kDensityRatio <= n1;
+    const bool alikeDensity = n1 / kDenserGrid1 <= n2 && n2 / kDenserGrid2 <= n1;
     if (alikeDensity && n2 > kLanes * kMinLaneNodes &&
         guessesCanHold(g1, n1, g2, std::min<uint64_t>(kLanes * kFirstLaneNodes, n2)))
         // In 64-bit counts whatever the build's: every cursor and node number

@@ -105,9 +105,13 @@ run_program() {
     quick) filter=${quick_filter[$program]} ;;
     dry) filter=${dry_filter[$program]} ;;
   esac
+  # Repetitions in random order, every one kept: a disturbance of the shared
+  # machine then hits the variants of a case alike, and the report takes the
+  # fastest repetition of each.
   local args=(--benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time"
+              --benchmark_enable_random_interleaving=true
               --benchmark_out="$out/$program.json" --benchmark_out_format=json)
-  [ "$repetitions" -gt 1 ] && args+=(--benchmark_report_aggregates_only=true)
+  [ "$repetitions" -gt 1 ] && args+=(--benchmark_display_aggregates_only=true)
   [ -n "$filter" ] && args+=(--benchmark_filter="$filter")
   echo "  $program on core $core"
   OPENBLAS_NUM_THREADS=1 BLIS_NUM_THREADS=1 OMP_NUM_THREADS=1 \

@@ -498,11 +498,11 @@ const std::vector<std::pair<std::string, Family>>& families() {
 
 // Sizes around the walk's switch points: the smallest side-by-side grid 2
 // (kLanes * kMinLaneNodes + 1), the first block's size, a block plus a node,
-// and densities either side of kDensityRatio.
+// and densities either side of kDenserGrid1 and kDenserGrid2.
 std::vector<std::pair<size_t, size_t>> walkSizes() {
     const size_t smallest = walk::kLanes * walk::kMinLaneNodes + 1;
     const size_t firstBlock = walk::kLanes * walk::kFirstLaneNodes;
-    const size_t ratio = walk::kDensityRatio;
+    const size_t ratio = walk::kDenserGrid1, ratio2 = walk::kDenserGrid2;
     return {{2, smallest},
             {smallest, smallest - 1},
             {smallest, smallest},
@@ -513,8 +513,8 @@ std::vector<std::pair<size_t, size_t>> walkSizes() {
             {3 * firstBlock, 3 * firstBlock + 7},
             {12000, 12000 / ratio},
             {12000, 12000 / ratio - 1},
-            {12000 / ratio, 12000},
-            {12000 / ratio - 1, 12000},
+            {12000 / ratio2, 12000},
+            {12000 / ratio2 - 1, 12000},
             {5000, 20000},
             {40000, 40001}};
 }
