@@ -261,12 +261,12 @@ bool guessesCanHold(const double* g1, Count n1, const double* g2, uint64_t nodes
 // Grid 2 in blocks of lanes, then what is left in order. Correct on any
 // input (the verification sees to it); fast where the guesses hold.
 template <bool withDistances, typename Count>
-void walkBlocks(const double* g1, Count n1, const double* g2, Count n2, double* positions,
-                double* distances) {
+void walkBlocks(const double* g1, Count n1, const double* g2, Count n2, Count b, Count c,
+                double* positions, double* distances) {
+    // c: the cursor before node b, where the next block starts.
     const Count last = n1 - 1;
-    Count c = 0, b = 0;  // the cursor before node b, where the next block starts
     // At least one node of grid 2 is left after every block (see laneStep).
-    uint64_t length = std::min<uint64_t>(kFirstLaneNodes, (n2 - 1) / kLanes);
+    uint64_t length = b < n2 ? std::min<uint64_t>(kFirstLaneNodes, (n2 - b - 1) / kLanes) : 0;
     while (length >= kMinLaneNodes) {
         Lane<Count> lanes[kLanes];
         Count starts[kLanes], guesses[kLanes];
@@ -293,18 +293,53 @@ void walkBlocks(const double* g1, Count n1, const double* g2, Count n2, double* 
     walkInOrder<withDistances>(g1, last, g2, b, n2, c, positions, distances);
 }
 
+// Nodes of grid 2 walked in order before the walk chooses its way, and the
+// share of them (one in kIrregularShare) whose cursor move must differ from
+// the move of the node before for the lanes to pay: where the moves repeat
+// (grid 2 on the midpoints of grid 1, one value throughout, grids out of
+// order whose cursor has run ahead) the in-order walk's branch is predicted.
+constexpr uint64_t kProbeNodes = 512;
+constexpr uint64_t kIrregularShare = 8;
+
+// The first kProbeNodes nodes in order, counting the nodes whose cursor move
+// differs from that of the node before; returns the cursor after them.
+template <bool withDistances, typename Count>
+Count probeInOrder(const double* g1, Count last, const double* g2, double* positions,
+                   double* distances, uint64_t& changes) {
+    Count c = 0, move = 0;
+    for (Count j = 0; j < kProbeNodes; ++j) {
+        double r;
+        const Count next = walkNode(g1, last, g2[j], c, r);
+        changes += next - c != move;
+        move = next - c;
+        c = next;
+        positions[j] = positionOf(c);
+        if constexpr (withDistances) distances[j] = r;
+    }
+    return c;
+}
+
 template <bool withDistances, typename Count>
 void walk(const double* g1, Count n1, const double* g2, Count n2, double* positions,
           double* distances) {
     const bool alikeDensity = n1 / kDenserGrid1 <= n2 && n2 / kDenserGrid2 <= n1;
     if (alikeDensity && n2 > kLanes * kMinLaneNodes &&
-        guessesCanHold(g1, n1, g2, std::min<uint64_t>(kLanes * kFirstLaneNodes, n2)))
+        guessesCanHold(g1, n1, g2, std::min<uint64_t>(kLanes * kFirstLaneNodes, n2))) {
         // In 64-bit counts whatever the build's: every cursor and node number
         // is below N1 or N2 in either width, and the narrower one would cost
         // the lanes registers they need (and conversions).
-        walkBlocks<withDistances, uint64_t>(g1, n1, g2, n2, positions, distances);
-    else
+        uint64_t changes = 0;
+        const uint64_t c = probeInOrder<withDistances, uint64_t>(g1, n1 - 1, g2, positions,
+                                                                 distances, changes);
+        if (changes * kIrregularShare >= kProbeNodes)
+            walkBlocks<withDistances, uint64_t>(g1, n1, g2, n2, kProbeNodes, c, positions,
+                                                distances);
+        else
+            walkInOrder<withDistances, uint64_t>(g1, n1 - 1, g2, kProbeNodes, n2, c, positions,
+                                                 distances);
+    } else {
         walkInOrder<withDistances>(g1, n1 - 1, g2, Count{0}, n2, Count{0}, positions, distances);
+    }
 }
 
 }  // namespace detail

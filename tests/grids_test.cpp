@@ -550,9 +550,11 @@ void expectWalksAsReference(const GridPair& p) {
         {"lanes forced",
          [&](double* pos, double* dist) {
              if (dist)
-                 walk::walkBlocks<true, uint64_t>(p.g1.data(), n1, p.g2.data(), n2, pos, dist);
+                 walk::walkBlocks<true, uint64_t>(p.g1.data(), n1, p.g2.data(), n2, 0, 0, pos,
+                                                  dist);
              else
-                 walk::walkBlocks<false, uint64_t>(p.g1.data(), n1, p.g2.data(), n2, pos, dist);
+                 walk::walkBlocks<false, uint64_t>(p.g1.data(), n1, p.g2.data(), n2, 0, 0, pos,
+                                                   dist);
          }},
     };
     const double rogue = -7.5;
