@@ -30,6 +30,7 @@
 #include "nearest_node_walk.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -261,4 +262,16 @@ const int registered = registerAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The allocator keeps the memory of freed outputs for the next call, as a
+// host's own allocator does: with glibc's sliding mmap threshold alone, a call
+// would pay for fresh pages or not depending on what the calls before it
+// happened to free.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -137,6 +137,8 @@ def context(directory, source):
     info["Octave"] = run("octave-cli --version 2>/dev/null | head -1") or "not installed"
     info["commit"] = run(f"git -C {source} rev-parse --short HEAD") + (
         " (with local changes)" if run(f"git -C {source} status --porcelain -uno") else "")
+    if "grids_rerun" in runinfo:
+        info["lookup benchmark"] = "run again at commit " + runinfo["grids_rerun"]
     info["run"] = (f"{runinfo.get('mode', '?')} mode, {runinfo.get('repetitions', '?')} "
                    f"repetitions in random order (the fastest shown), min time {runinfo.get('min_time', '?')} s, "
                    f"pinned to cores {runinfo.get('cores', '?')} (one program per core)")

@@ -323,15 +323,15 @@ template <bool withDistances, typename Count>
 void walk(const double* g1, Count n1, const double* g2, Count n2, double* positions,
           double* distances) {
     const bool alikeDensity = n1 / kDenserGrid1 <= n2 && n2 / kDenserGrid2 <= n1;
-    if (alikeDensity && n2 > kLanes * kMinLaneNodes &&
-        guessesCanHold(g1, n1, g2, std::min<uint64_t>(kLanes * kFirstLaneNodes, n2))) {
+    if (alikeDensity && n2 > kLanes * kMinLaneNodes) {
         // In 64-bit counts whatever the build's: every cursor and node number
         // is below N1 or N2 in either width, and the narrower one would cost
         // the lanes registers they need (and conversions).
         uint64_t changes = 0;
         const uint64_t c = probeInOrder<withDistances, uint64_t>(g1, n1 - 1, g2, positions,
                                                                  distances, changes);
-        if (changes * kIrregularShare >= kProbeNodes)
+        if (changes * kIrregularShare >= kProbeNodes &&
+            guessesCanHold(g1, n1, g2, std::min<uint64_t>(kLanes * kFirstLaneNodes, n2)))
             walkBlocks<withDistances, uint64_t>(g1, n1, g2, n2, kProbeNodes, c, positions,
                                                 distances);
         else
