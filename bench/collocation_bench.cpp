@@ -17,6 +17,7 @@
 // plugin rows call, checked_call the tests' checking call (guards, sentinels,
 // input snapshots), gateway_only the gateway called bare, kernel_only.
 #include "embedded_host.h"
+#include "host_allocator.h"
 #include "trapezoidal_defects.h"
 
 #include <benchmark/benchmark.h>
@@ -178,4 +179,4 @@ const int registered = registerAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

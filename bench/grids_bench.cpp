@@ -26,11 +26,11 @@
 // predictor has learnt by heart. Counter ns_per_node: time / (N1 + N2).
 // overhead/<how>: per-call cost with one node in each grid.
 #include "embedded_host.h"
+#include "host_allocator.h"
 #include "nearest_node_reference.h"
 #include "nearest_node_walk.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -262,16 +262,4 @@ const int registered = registerAll();
 
 }  // namespace
 
-// The allocator keeps the memory of freed outputs for the next call, as a
-// host's own allocator does: with glibc's sliding mmap threshold alone, a call
-// would pay for fresh pages or not depending on what the calls before it
-// happened to free.
-int main(int argc, char** argv) {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -14,6 +14,7 @@
 // the block size and b the blocks per page; per_block is the time of one
 // block. On a shared machine read the _min aggregate.
 #include "embedded_host.h"
+#include "host_allocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -181,6 +182,7 @@ void runPlugin(benchmark::State& state, Config c, BlasTable blas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForNextCall();
     benchmark::Initialize(&argc, argv);
     std::vector<BlasTable> tables;
     for (const std::string& name : knownBlasNames())

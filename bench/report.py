@@ -360,7 +360,8 @@ def overhead_section(directory, lines):
                   "Nanoseconds for the cheapest call of a plug-in: `host_call` as the `plugin` "
                   "rows call (Plugin::callAsHost: no snapshots or guard bytes, plain outputs), "
                   "`checked_call` the tests' checking call (input snapshots, guard bytes, slot "
-                  "sentinels), `gateway_only` the gateway called bare.", "",
+                  "sentinels; its guard check visits every live data block, so it grows with "
+                  "the arrays the program holds), `gateway_only` the gateway called bare.", "",
                   table(["program", "call", "ns"], body), ""]
 
 

@@ -9,6 +9,7 @@
 // rows make it, checked_call the tests' checking call (guards, sentinels, input
 // snapshots), gateway_only the gateway called bare.
 #include "embedded_host.h"
+#include "host_allocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -215,4 +216,4 @@ const int registered = registerAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
