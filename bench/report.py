@@ -135,10 +135,14 @@ def context(directory, source):
             versions.append(f"{p} {v}")
     info["packages"] = ", ".join(versions)
     info["Octave"] = run("octave-cli --version 2>/dev/null | head -1") or "not installed"
-    info["commit"] = run(f"git -C {source} rev-parse --short HEAD") + (
+    info["report made at"] = run(f"git -C {source} rev-parse --short HEAD") + (
         " (with local changes)" if run(f"git -C {source} status --porcelain -uno") else "")
-    if "grids_rerun" in runinfo:
-        info["lookup benchmark"] = "run again at commit " + runinfo["grids_rerun"]
+    if "commit" in runinfo:
+        info["measured at"] = "commit " + runinfo["commit"]
+    # Programs run again after the rest (key <program>_rerun in run.txt).
+    for key, value in runinfo.items():
+        if key.endswith("_rerun"):
+            info[key[:-len("_rerun")] + "_bench"] = "run again at commit " + value
     info["run"] = (f"{runinfo.get('mode', '?')} mode, {runinfo.get('repetitions', '?')} "
                    f"repetitions in random order (the fastest shown), min time {runinfo.get('min_time', '?')} s, "
                    f"pinned to cores {runinfo.get('cores', '?')} (one program per core)")
