@@ -3,8 +3,9 @@
 // bandwidth floor).
 //
 // Names: <variant>/n:<states>/N:<steps>, with the variants
-//   plugin       Plugin::call with two outputs, snapshots off: checks, creation of
-//                the two zero-filled outputs, the kernel, freeing them afterwards
+//   plugin       Plugin::callAsHost with two outputs, as a production host calls:
+//                checks, creation of the two zero-filled outputs, the kernel,
+//                freeing them afterwards
 //   plugin_one   the same with one output (no sums made)
 //   kernel       the kernel function into outputs made once
 //   bare         a plain loop over raw arrays into outputs made once
@@ -12,8 +13,11 @@
 //                the host makes them
 //   copy         memcpy of X into one output and F into the other: the same bytes
 //                read and written as the kernel, no arithmetic
-// and overhead/<how> for the per-call cost at n = 1, N = 2.
+// and overhead/<how> for the per-call cost at n = 1, N = 2: host_call as the
+// plugin rows call, checked_call the tests' checking call (guards, sentinels,
+// input snapshots), gateway_only the gateway called bare, kernel_only.
 #include "embedded_host.h"
+#include "host_allocator.h"
 #include "trapezoidal_defects.h"
 
 #include <benchmark/benchmark.h>
@@ -60,9 +64,8 @@ void pluginBench(benchmark::State& state, size_t n, size_t N, int nlhs) {
     const Data d(n, N);
     const Value X = Value::doubles({n, N}, d.X), F = Value::doubles({n, N}, d.F),
                 h = Value::row(d.h);
-    const CallOptions fast{false};
     for (auto _ : state) {
-        CallResult r = plugin().call(nlhs, {&X, &F, &h}, fast);
+        CallResult r = plugin().callAsHost(nlhs, {&X, &F, &h});
         if (r.failed) state.SkipWithError(r.message.c_str());
         benchmark::DoNotOptimize(r.outputs.front().pr());
     }
@@ -132,12 +135,14 @@ void copyBench(benchmark::State& state, size_t n, size_t N) {
 void overheadBench(benchmark::State& state, int how) {
     const Value X = Value::row({0, 1}), F = Value::row({1, 2}), h = Value::scalar(0.5);
     const mxArray* prhs[3] = {X.get(), F.get(), h.get()};
-    const CallOptions fast{false};
     double D[1], S[1];
     const double x[2] = {0, 1}, f[2] = {1, 2}, step = 0.5;
     for (auto _ : state) {
         if (how == 0) {
-            CallResult r = plugin().call(2, {&X, &F, &h}, fast);
+            CallResult r = plugin().call(2, {&X, &F, &h});
+            benchmark::DoNotOptimize(r.outputs.front().pr());
+        } else if (how == 3) {
+            CallResult r = plugin().callAsHost(2, {&X, &F, &h});
             benchmark::DoNotOptimize(r.outputs.front().pr());
         } else if (how == 1) {
             mxArray* out[2] = {nullptr, nullptr};
@@ -163,7 +168,8 @@ int registerAll() {
             benchmark::RegisterBenchmark(("bare_fresh" + tail).c_str(), bareBench, n, N, true);
             benchmark::RegisterBenchmark(("copy" + tail).c_str(), copyBench, n, N);
         }
-    benchmark::RegisterBenchmark("overhead/embedded_host_call", overheadBench, 0);
+    benchmark::RegisterBenchmark("overhead/host_call", overheadBench, 3);
+    benchmark::RegisterBenchmark("overhead/checked_call", overheadBench, 0);
     benchmark::RegisterBenchmark("overhead/gateway_only", overheadBench, 1);
     benchmark::RegisterBenchmark("overhead/kernel_only", overheadBench, 2);
     return 0;
@@ -173,4 +179,4 @@ const int registered = registerAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -1,44 +1,67 @@
-// nearestNodeLookup through the embedded host, side by side with the bare
-// walk over raw arrays and with a binary search per node.
+// nearestNodeLookup through the embedded host, side by side with its walk
+// alone, the reference walk and a binary search per node.
 //
-// Names: <variant>/N1:<nodes of grid 1>/N2:<nodes of grid 2>, with the variants
-//   plugin_<build>  Plugin::call with two outputs, snapshots off (win64: no ascent
-//                   test; macos, the platform default, and win32: both grids tested)
-//   kernel          the plug-in's walk (64-bit counts) into outputs made once
-//   walk            the bare walk into outputs made once
-//   walk_fresh      the bare walk into zero-filled outputs made on every call, as
-//                   the host makes them
-//   lower_bound     std::lower_bound on grid 1 per node of grid 2, the nearer of the
-//                   two neighbours (ties to the lower), into outputs made once
-// Counter ns_per_node: time / (N1 + N2), flat when the cost is linear in N1 + N2.
+// Names: <variant>/N1:<nodes of grid 1>/N2:<nodes of grid 2>/<grids>, with
+//   plugin_<build>     Plugin::callAsHost with two outputs, as a production host
+//                      calls (win64: no ascent test; macos, the platform default,
+//                      and win32: both grids tested)
+//   reference_<build>  the same gateway built with the reference walk in place of
+//                      its own (reference_walk.h): the whole call as it was
+//   kernel_fresh       the plug-in's walk (64-bit counts) into zero-filled outputs
+//                      made on every call, as the host makes them: the floor of
+//                      plugin_<build>
+//   kernel             the plug-in's walk into outputs made once
+//   reference          the reference walk (fuzz/nearest_node_reference.h), the
+//                      walk as it was, into outputs made once
+//   lower_bound        std::lower_bound on grid 1 per node of grid 2, the nearer of
+//                      the two neighbours (ties to the lower), outputs made once
+// and <grids>
+//   random     both ascending with random gaps, grid 2 over grid 1's range
+//   midpoints  grid 2 the midpoints of grid 1's nodes, every distance a tie
+//   nan        random, every 64th node of grid 2 NaN
+//   shuffled   random, grid 2 in random order (win64 only accepts it)
+//   repeated   grid 2 one value throughout (win64 only)
+// Up to 16 sets of grids of each shape are made and used in turn, so that a
+// walk over a few thousand nodes is not measured on grids the branch
+// predictor has learnt by heart. Counter ns_per_node: time / (N1 + N2).
 // overhead/<how>: per-call cost with one node in each grid.
 #include "embedded_host.h"
+#include "host_allocator.h"
+#include "nearest_node_reference.h"
 #include "nearest_node_walk.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace velmora::embedded;
 
 namespace {
 
-const Plugin& plugin(const std::string& build) {
+const Plugin& plugin(const std::string& path) {
     static std::map<std::string, std::unique_ptr<Plugin>> loaded;
-    auto& p = loaded[build];
-    if (!p) p = std::make_unique<Plugin>(pluginPath(build + "/nearestNodeLookup"));
+    auto& p = loaded[path];
+    if (!p) p = std::make_unique<Plugin>(path);
     return *p;
 }
 
-// Strictly ascending grid of `count` nodes with random gaps over [0, count).
-std::vector<double> randomGrid(size_t count, unsigned seed) {
-    std::mt19937_64 gen(seed);
+std::string pluginFile(const std::string& build, bool referenceWalk) {
+    return referenceWalk ? std::string(VELMORA_REFERENCE_WALK_DIR) + "/" + build +
+                               "/nearestNodeLookup.so"
+                         : pluginPath(build + "/nearestNodeLookup");
+}
+
+// Strictly ascending grid of `count` nodes with random gaps over about [0, 2 count).
+std::vector<double> randomGrid(size_t count, std::mt19937_64& gen) {
     std::uniform_real_distribution<double> gap(0.0, 2.0);
     std::vector<double> g(count);
     double x = 0;
@@ -49,22 +72,47 @@ std::vector<double> randomGrid(size_t count, unsigned seed) {
     return g;
 }
 
-struct Grids {
+struct GridSet {
     std::vector<double> g1, g2;
+    Value v1, v2;  // the same as host arrays
 };
 
-const Grids& grids(size_t n1, size_t n2) {
-    static std::map<std::pair<size_t, size_t>, std::unique_ptr<Grids>> cache;
-    auto& g = cache[{n1, n2}];
-    if (!g) {
-        g = std::make_unique<Grids>();
-        g->g1 = randomGrid(n1, 1);
-        g->g2 = randomGrid(n2, 2);
-        // Grid 2 over the same range as grid 1.
-        const double scale = g->g1.back() / g->g2.back();
-        for (double& x : g->g2) x *= scale;
+GridSet makeSet(size_t n1, size_t n2, const std::string& kind, unsigned seed) {
+    std::mt19937_64 gen(seed);
+    GridSet s;
+    if (kind == "midpoints") {
+        // Dyadic nodes, so that every midpoint and both its distances are exact.
+        s.g1.resize(n1);
+        double x = 0;
+        for (double& v : s.g1) v = x += 0.25 * double(1 + gen() % 8);
+        s.g2.resize(n2);
+        for (size_t j = 0; j < n2; ++j) {
+            const size_t k = std::min(n1 - 2, j * (n1 - 1) / n2);
+            s.g2[j] = (s.g1[k] + s.g1[k + 1]) / 2;
+        }
+    } else {
+        s.g1 = randomGrid(n1, gen);
+        s.g2 = randomGrid(n2, gen);
+        const double scale = s.g1.back() / s.g2.back();
+        for (double& x : s.g2) x *= scale;
+        if (kind == "nan")
+            for (size_t j = 63; j < n2; j += 64) s.g2[j] = std::numeric_limits<double>::quiet_NaN();
+        if (kind == "shuffled") std::shuffle(s.g2.begin(), s.g2.end(), gen);
+        if (kind == "repeated") std::fill(s.g2.begin(), s.g2.end(), s.g1[n1 / 2] + 0.25);
     }
-    return *g;
+    s.v1 = Value::row(s.g1);
+    s.v2 = Value::column(s.g2);
+    return s;
+}
+
+const std::vector<GridSet>& gridSets(size_t n1, size_t n2, const std::string& kind) {
+    static std::map<std::tuple<size_t, size_t, std::string>, std::vector<GridSet>> cache;
+    auto& sets = cache[{n1, n2, kind}];
+    if (sets.empty()) {
+        const size_t count = std::clamp<size_t>((size_t{1} << 22) / (n1 + n2), 1, 16);
+        for (unsigned i = 0; i < count; ++i) sets.push_back(makeSet(n1, n2, kind, 2 * i + 1));
+    }
+    return sets;
 }
 
 void setCounters(benchmark::State& state, size_t n1, size_t n2) {
@@ -73,126 +121,140 @@ void setCounters(benchmark::State& state, size_t n1, size_t n2) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void pluginBench(benchmark::State& state, std::string build, size_t n1, size_t n2) {
-    const Grids& g = grids(n1, n2);
-    const Value g1 = Value::row(g.g1), g2 = Value::column(g.g2);
-    const CallOptions fast{false};
+void pluginBench(benchmark::State& state, std::string file, size_t n1, size_t n2,
+                 std::string kind) {
+    const auto& sets = gridSets(n1, n2, kind);
+    const Plugin& p = plugin(file);
+    size_t i = 0;
     for (auto _ : state) {
-        CallResult r = plugin(build).call(2, {&g1, &g2}, fast);
-        if (r.failed) state.SkipWithError(r.message.c_str());
+        const GridSet& s = sets[i++ % sets.size()];
+        CallResult r = p.callAsHost(2, {&s.v1, &s.v2});
+        if (r.failed) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
         benchmark::DoNotOptimize(r.outputs.front().pr());
     }
     setCounters(state, n1, n2);
 }
 
-// c carries over and never decreases; advance while the next node is strictly nearer.
-void bareWalk(const double* g1, size_t n1, const double* g2, size_t n2, double* pos,
-              double* dist) {
-    size_t c = 0;
+using Walk = void (*)(const double*, uint64_t, const double*, uint64_t, double*, double*);
+
+void fastWalk(const double* g1, uint64_t n1, const double* g2, uint64_t n2, double* p, double* d) {
+    velmora::grids::nearestNodeWalk<uint64_t>(g1, n1, g2, n2, p, d);
+}
+
+void referenceWalk(const double* g1, uint64_t n1, const double* g2, uint64_t n2, double* p,
+                   double* d) {
+    velmora::fuzz::referenceNearestNodeWalk<uint64_t>(g1, n1, g2, n2, p, d);
+}
+
+void lowerBoundWalk(const double* a, uint64_t n1, const double* g2, uint64_t n2, double* pos,
+                    double* dist) {
     for (size_t j = 0; j < n2; ++j) {
         const double x = g2[j];
-        double r = std::fabs(x - g1[c]);
-        while (c + 1 < n1) {
-            const double t = std::fabs(x - g1[c + 1]);
-            if (!(t < r)) break;
-            ++c;
-            r = t;
-        }
-        pos[j] = double(c + 1);
-        dist[j] = r;
+        size_t k = size_t(std::lower_bound(a, a + n1, x) - a);
+        if (k == n1) k = n1 - 1;
+        if (k > 0 && std::fabs(x - a[k - 1]) <= std::fabs(x - a[k])) --k;
+        pos[j] = double(k + 1);
+        dist[j] = std::fabs(x - a[k]);
     }
 }
 
-void walkBench(benchmark::State& state, size_t n1, size_t n2, bool freshOutputs) {
-    const Grids& g = grids(n1, n2);
+void walkBench(benchmark::State& state, Walk walk, size_t n1, size_t n2, std::string kind,
+               bool freshOutputs) {
+    const auto& sets = gridSets(n1, n2, kind);
     std::vector<double> pos(n2), dist(n2);
+    size_t i = 0;
     for (auto _ : state) {
+        const GridSet& s = sets[i++ % sets.size()];
         if (freshOutputs) {
-            std::vector<double> p(n2), d(n2);
-            bareWalk(g.g1.data(), n1, g.g2.data(), n2, p.data(), d.data());
-            benchmark::DoNotOptimize(p.data());
-            benchmark::DoNotOptimize(d.data());
+            auto* p = static_cast<double*>(std::calloc(n2, sizeof(double)));
+            auto* d = static_cast<double*>(std::calloc(n2, sizeof(double)));
+            walk(s.g1.data(), n1, s.g2.data(), n2, p, d);
+            benchmark::DoNotOptimize(p);
+            benchmark::DoNotOptimize(d);
+            benchmark::ClobberMemory();
+            std::free(p);
+            std::free(d);
         } else {
-            bareWalk(g.g1.data(), n1, g.g2.data(), n2, pos.data(), dist.data());
+            walk(s.g1.data(), n1, s.g2.data(), n2, pos.data(), dist.data());
             benchmark::DoNotOptimize(pos.data());
             benchmark::DoNotOptimize(dist.data());
+            benchmark::ClobberMemory();
         }
-        benchmark::ClobberMemory();
     }
     setCounters(state, n1, n2);
 }
 
-void kernelBench(benchmark::State& state, size_t n1, size_t n2) {
-    const Grids& g = grids(n1, n2);
-    std::vector<double> pos(n2), dist(n2);
-    for (auto _ : state) {
-        velmora::grids::nearestNodeWalk<uint64_t>(g.g1.data(), n1, g.g2.data(), n2, pos.data(),
-                                                  dist.data());
-        benchmark::DoNotOptimize(pos.data());
-        benchmark::DoNotOptimize(dist.data());
-        benchmark::ClobberMemory();
-    }
-    setCounters(state, n1, n2);
-}
+enum class How { hostCall, checkedCall, gatewayOnly };
 
-void lowerBoundBench(benchmark::State& state, size_t n1, size_t n2) {
-    const Grids& g = grids(n1, n2);
-    std::vector<double> pos(n2), dist(n2);
-    const double* a = g.g1.data();
-    for (auto _ : state) {
-        for (size_t j = 0; j < n2; ++j) {
-            const double x = g.g2[j];
-            size_t k = size_t(std::lower_bound(a, a + n1, x) - a);
-            if (k == n1) k = n1 - 1;
-            if (k > 0 && std::fabs(x - a[k - 1]) <= std::fabs(x - a[k])) --k;
-            pos[j] = double(k + 1);
-            dist[j] = std::fabs(x - a[k]);
-        }
-        benchmark::DoNotOptimize(pos.data());
-        benchmark::DoNotOptimize(dist.data());
-        benchmark::ClobberMemory();
-    }
-    setCounters(state, n1, n2);
-}
-
-void overheadBench(benchmark::State& state, bool checkedCall) {
+void overheadBench(benchmark::State& state, How how) {
     const Value g1 = Value::scalar(1), g2 = Value::scalar(2);
     const mxArray* prhs[2] = {g1.get(), g2.get()};
-    const CallOptions fast{false};
+    const Plugin& p = plugin(pluginFile("macos", false));
     for (auto _ : state) {
-        if (checkedCall) {
-            CallResult r = plugin("macos").call(2, {&g1, &g2}, fast);
+        if (how == How::hostCall) {
+            CallResult r = p.callAsHost(2, {&g1, &g2});
+            benchmark::DoNotOptimize(r.outputs.front().pr());
+        } else if (how == How::checkedCall) {
+            CallResult r = p.call(2, {&g1, &g2});
             benchmark::DoNotOptimize(r.outputs.front().pr());
         } else {
             mxArray* out[2] = {nullptr, nullptr};
-            plugin("macos").callUnchecked(2, out, 2, prhs);
-            Value p(out[0]), d(out[1]);  // the host frees the returned arrays
-            benchmark::DoNotOptimize(p.pr());
+            p.callUnchecked(2, out, 2, prhs);
+            Value pos(out[0]), dist(out[1]);  // the host frees the returned arrays
+            benchmark::DoNotOptimize(pos.pr());
         }
     }
 }
 
 int registerAll() {
-    const size_t sizes[] = {1000, 100000, 10000000};
-    std::vector<std::pair<size_t, size_t>> shapes;
+    struct Shape {
+        size_t n1, n2;
+        std::string kind;
+    };
+    std::vector<Shape> shapes;
     for (size_t n : {size_t{1000}, size_t{10000}, size_t{100000}, size_t{1000000},
                      size_t{10000000}})
-        shapes.push_back({n, n});
+        shapes.push_back({n, n, "random"});
+    const size_t sizes[] = {1000, 100000, 10000000};
     for (size_t n1 : sizes)
         for (size_t n2 : sizes)
-            if (n1 != n2) shapes.push_back({n1, n2});
-    for (auto [n1, n2] : shapes) {
-        const std::string tail = "/N1:" + std::to_string(n1) + "/N2:" + std::to_string(n2);
-        for (const char* build : {"win64", "macos", "win32"})
-            benchmark::RegisterBenchmark((std::string("plugin_") + build + tail).c_str(),
-                                         pluginBench, build, n1, n2);
-        benchmark::RegisterBenchmark(("kernel" + tail).c_str(), kernelBench, n1, n2);
-        benchmark::RegisterBenchmark(("walk" + tail).c_str(), walkBench, n1, n2, false);
-        benchmark::RegisterBenchmark(("walk_fresh" + tail).c_str(), walkBench, n1, n2, true);
-        benchmark::RegisterBenchmark(("lower_bound" + tail).c_str(), lowerBoundBench, n1, n2);
+            if (n1 != n2) shapes.push_back({n1, n2, "random"});
+    // Either side of the density ratio where the walk changes its way.
+    for (size_t ratio : {4, 8, 16}) {
+        shapes.push_back({1000000, 1000000 / ratio, "random"});
+        shapes.push_back({1000000 / ratio, 1000000, "random"});
     }
-    benchmark::RegisterBenchmark("overhead/embedded_host_call", overheadBench, true);
-    benchmark::RegisterBenchmark("overhead/gateway_only", overheadBench, false);
+    for (const char* kind : {"midpoints", "nan", "shuffled", "repeated"})
+        for (size_t n : {size_t{10000}, size_t{1000000}}) shapes.push_back({n, n, kind});
+
+    for (const Shape& s : shapes) {
+        const std::string tail = "/N1:" + std::to_string(s.n1) + "/N2:" + std::to_string(s.n2) +
+                                 "/" + s.kind;
+        const bool anyOrder = s.kind == "shuffled" || s.kind == "repeated";
+        for (const char* build : {"win64", "macos", "win32"}) {
+            if (anyOrder && std::string(build) != "win64") continue;
+            for (bool referenceWalk : {false, true})
+                benchmark::RegisterBenchmark(
+                    ((referenceWalk ? "reference_" : "plugin_") + std::string(build) + tail)
+                        .c_str(),
+                    pluginBench, pluginFile(build, referenceWalk), s.n1, s.n2, s.kind);
+        }
+        benchmark::RegisterBenchmark(("kernel_fresh" + tail).c_str(), walkBench, fastWalk, s.n1,
+                                     s.n2, s.kind, true);
+        benchmark::RegisterBenchmark(("kernel" + tail).c_str(), walkBench, fastWalk, s.n1, s.n2,
+                                     s.kind, false);
+        benchmark::RegisterBenchmark(("reference" + tail).c_str(), walkBench, referenceWalk, s.n1,
+                                     s.n2, s.kind, false);
+        if (!anyOrder)
+            benchmark::RegisterBenchmark(("lower_bound" + tail).c_str(), walkBench,
+                                         lowerBoundWalk, s.n1, s.n2, s.kind, false);
+    }
+    benchmark::RegisterBenchmark("overhead/host_call", overheadBench, How::hostCall);
+    benchmark::RegisterBenchmark("overhead/checked_call", overheadBench, How::checkedCall);
+    benchmark::RegisterBenchmark("overhead/gateway_only", overheadBench, How::gatewayOnly);
     return 0;
 }
 
@@ -200,4 +262,4 @@ const int registered = registerAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -4,7 +4,8 @@
 //            into the library's entry points;
 //   floor    the same loop through the host's plain BLAS names, as the
 //            plug-in calls them;
-//   plugin   the plug-in through the embedded host (no input snapshots).
+//   plugin   the plug-in through the embedded host's call as a production
+//            host makes it (no snapshots or guard bytes, plain outputs).
 //
 //   pages_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 //               --benchmark_report_aggregates_only=true
@@ -13,6 +14,7 @@
 // the block size and b the blocks per page; per_block is the time of one
 // block. On a shared machine read the _min aggregate.
 #include "embedded_host.h"
+#include "host_allocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,11 +160,9 @@ void runPlugin(benchmark::State& state, Config c, BlasTable blas) {
     const Plugin& plugin = c.product == Product::premultiply ? premultiply : congruence;
     Inputs in = makeInputs(c);
     Value H = Value::doubles(in.hDims, in.H), J = Value::doubles(in.jDims, in.J);
-    CallOptions options;
-    options.snapshotInputs = false;
     for (auto _ : state) {
-        CallResult result = plugin.call(1, {&H, &J}, options);
-        if (!result.ok()) {
+        CallResult result = plugin.callAsHost(1, {&H, &J});
+        if (result.failed) {
             state.SkipWithError(("call failed: " + result.message).c_str());
             break;
         }
@@ -175,6 +175,7 @@ void runPlugin(benchmark::State& state, Config c, BlasTable blas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForNextCall();
     benchmark::Initialize(&argc, argv);
     std::vector<BlasTable> tables;
     for (const std::string& name : knownBlasNames())

@@ -2,10 +2,14 @@
 // bare loop over raw arrays making the same updates in the same order.
 //
 // Names: <variant>/<plug-in>/pairs:<n>/target:<elements>/<order>, with the
-// variants "plugin" (gateway called directly, as a host does), "bare" (the
-// plain loop) and "host" (the embedded host's checked call, for its own
-// per-call cost).
+// variants "plugin" (the embedded host's call as a production host makes it:
+// no snapshots or guard bytes, plain zeroed outputs), "bare" (the plain loop),
+// "bare_fresh" (scatterSumScaled's loop into a fresh copy each call), and
+// overhead/<how> for the cheapest call there is: host_call as the plugin
+// rows make it, checked_call the tests' checking call (guards, sentinels, input
+// snapshots), gateway_only the gateway called bare.
 #include "embedded_host.h"
+#include "host_allocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,8 +101,10 @@ void setCounters(benchmark::State& state, size_t pairs) {
                                         benchmark::Counter::kInvert);
 }
 
+enum class How { hostCall, checkedCall, gatewayOnly };
+
 void pluginBench(benchmark::State& state, Member m, size_t pairs, size_t size, bool random,
-                 bool checkedCall) {
+                 How how) {
     static std::map<std::string, std::unique_ptr<Plugin>> plugins;
     auto& p = plugins[m.name];
     if (!p) p = std::make_unique<Plugin>(pluginPath(m.name));
@@ -107,10 +113,13 @@ void pluginBench(benchmark::State& state, Member m, size_t pairs, size_t size, b
     for (const Value& v : in) prhs.push_back(v.get());
     std::vector<const Value*> args;
     for (const Value& v : in) args.push_back(&v);
-    const CallOptions fast{false};
     for (auto _ : state) {
-        if (checkedCall) {
-            CallResult r = p->call(1, args, fast);
+        if (how == How::hostCall) {
+            CallResult r = p->callAsHost(1, args);
+            if (r.failed) state.SkipWithError(r.message.c_str());
+            benchmark::DoNotOptimize(r);
+        } else if (how == How::checkedCall) {
+            CallResult r = p->call(1, args);
             if (!r.ok()) state.SkipWithError(r.message.c_str());
             benchmark::DoNotOptimize(r);
         } else {
@@ -172,9 +181,9 @@ void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, boo
 }
 
 // Per-call cost of the host: the cheapest call there is (no pairs).
-void hostOverhead(benchmark::State& state, bool checkedCall) {
+void hostOverhead(benchmark::State& state, How how) {
     Member m{"scatterIncrement", Kind::Increment};
-    pluginBench(state, m, 0, 1, false, checkedCall);
+    pluginBench(state, m, 0, 1, false, how);
 }
 
 const size_t kSmallTarget = size_t{1} << 13;  // 64 KiB of doubles: in cache
@@ -195,10 +204,11 @@ int registerAll() {
                         benchmark::RegisterBenchmark(("bare_fresh/" + tail).c_str(), bareBench,
                                                      m, pairs, size, random, true);
                     benchmark::RegisterBenchmark(("plugin/" + tail).c_str(), pluginBench, m,
-                                                 pairs, size, random, false);
+                                                 pairs, size, random, How::hostCall);
                 }
-    benchmark::RegisterBenchmark("overhead/gateway_only", hostOverhead, false);
-    benchmark::RegisterBenchmark("overhead/embedded_host_call", hostOverhead, true);
+    benchmark::RegisterBenchmark("overhead/host_call", hostOverhead, How::hostCall);
+    benchmark::RegisterBenchmark("overhead/checked_call", hostOverhead, How::checkedCall);
+    benchmark::RegisterBenchmark("overhead/gateway_only", hostOverhead, How::gatewayOnly);
     return 0;
 }
 
@@ -206,4 +216,4 @@ const int registered = registerAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -110,6 +110,7 @@ struct Kind {
     bool complex = false;
     bool sparse = false;
     Hostile hostile = Hostile::none;
+    bool longGrid = false;  // a grid of a few thousand nodes (makeLongGrid)
 };
 
 inline Kind pickKind(Bytes& in, Role role) {
@@ -119,6 +120,8 @@ inline Kind pickKind(Bytes& in, Role role) {
                                        mxLOGICAL_CLASS, mxDOUBLE_CLASS};
     const uint8_t s = in.byte();
     const mxClassID usual = role == Role::list ? mxUINT32_CLASS : mxDOUBLE_CLASS;
+    if (s >= 168 && s < 176 && role == Role::grid)
+        return {mxDOUBLE_CLASS, false, false, Hostile::none, true};
     if (s < 176) return {usual, false, false};
     if (s < 190) return {mxDOUBLE_CLASS, false, true};
     if (s < 196) {
@@ -216,12 +219,42 @@ inline Value makeHostile(Bytes& in, const Kind& kind) {
     return Value::structure(dims, 1 + in.pick(3));
 }
 
+// A grid long enough for the lookup to walk it in lanes side by side: a few
+// thousand nodes ascending by steps a small generator draws (seeded by the
+// fuzzer), with equal distances (steps alike, midpoints), rounded ties (a
+// rare jump to 1e17, past which small steps round away) and, as the fuzzer
+// chooses, a rare NaN or step back.
+inline Value makeLongGrid(Bytes& in) {
+    uint64_t state = in.u64();
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    const size_t nodes = 257 + in.u32() % 3840;
+    Value v = Value::numeric(mxDOUBLE_CLASS, in.pick(2) ? Dims{1, nodes} : Dims{nodes, 1});
+    const bool disorder = in.pick(4) == 0;
+    static const double steps[] = {1.0, 0.5, 2.0, 0.25, 3.0, 0.75, 1.5, 1.0 / 3.0};
+    double x = static_cast<int>(in.pick(9)) - 4, scale = 1, *g = v.pr();
+    for (size_t k = 0; k < nodes; ++k) {
+        const uint64_t r = next();
+        g[k] = x;
+        x += steps[r % 8] * scale;
+        // Past 1e17 the steps grow to 16 or more, a unit in the last place or
+        // more: the grid still ascends, its distances to small nodes round alike.
+        if (r % 4096 == 7) x += 1e17, scale = 64;
+        if (disorder && r % 512 == 9) g[k] = std::numeric_limits<double>::quiet_NaN();
+        if (disorder && r % 512 == 10) x -= 40;
+    }
+    return v;
+}
+
 // One input array, never null: shapes the host cannot make, or larger than
 // kMaxInputBytes, are folded into small ones.
 inline Value makeInput(Bytes& in, Role role) {
     const Kind kind = pickKind(in, role);
     if (kind.hostile != Hostile::none) return makeHostile(in, kind);
     Value v;
+    if (kind.longGrid) return makeLongGrid(in);
     if (kind.sparse) {
         const mwSize rows = pickDimension(in), columns = pickDimension(in);
         const mwSize capacity = in.pick(17);

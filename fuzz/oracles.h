@@ -8,6 +8,7 @@
 
 #include "collocation_reference.h"
 #include "grid_messages.h"
+#include "nearest_node_reference.h"
 #include "page_reference.h"
 #include "reference.h"
 #include "scatter_reference.h"
@@ -143,21 +144,13 @@ inline void checkGrids(const Call& c, const GridBuild& build) {
     if (nodes[0] == 0 && nodes[1] != 0) return refuse(kEmptyGrid1);
 
     if (!r.ok()) fault("valid call raised %s \"%s\"", r.identifier.c_str(), r.message.c_str());
-    const Input &g1 = c.before[0], &g2 = c.before[1];
+    const Input& g2 = c.before[1];
+    std::vector<double> values[2];
+    for (int i = 0; i < 2; ++i)
+        for (uint64_t k = 0; k < nodes[i]; ++k) values[i].push_back(c.before[i].value(k));
     std::vector<double> positions(nodes[1]), distances(nodes[1]);
-    uint64_t cursor = 0;
-    for (uint64_t j = 0; j < nodes[1]; ++j) {
-        const double x = g2.value(j);
-        double best = std::fabs(x - g1.value(cursor));
-        while (cursor + 1 < nodes[0]) {
-            const double next = std::fabs(x - g1.value(cursor + 1));
-            if (!(next < best)) break;
-            ++cursor;
-            best = next;
-        }
-        positions[j] = static_cast<double>(cursor + 1);
-        distances[j] = best;
-    }
+    referenceNearestNodeWalk<uint64_t>(values[0].data(), nodes[0], values[1].data(), nodes[1],
+                                       positions.data(), distances.data());
     const Dims shape{g2.rows, g2.columns};
     const std::vector<double>* expected[2] = {&positions, &distances};
     for (size_t slot = 0; slot < r.outputs.size() && slot < 2; ++slot) {

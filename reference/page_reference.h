@@ -69,10 +69,12 @@ inline Prediction predict(const Inputs& c, Product product) {
     if (H.unavailable || J.unavailable) return withCreation(refuse(catalogue::kUnavailable));
     const size_t columns = congruence ? k : n;
     size_t resultBytes = 0;
-    if (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
-        __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
-        __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
-        resultBytes > c.allocationLimit)
+    // A result with no element holds no bytes, however large its other sizes.
+    const bool emptyResult = resultRows == 0 || columns == 0 || P == 0;
+    if (!emptyResult && (__builtin_mul_overflow(resultRows, columns, &resultBytes) ||
+                         __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
+                         __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
+                         resultBytes > c.allocationLimit))
         return withCreation(refuse(catalogue::kAllocation));
 
     Prediction p = withCreation(Prediction{});

@@ -7,9 +7,11 @@ packages=(
   cmake make g++ binutils pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libblas64-dev libopenblas64-dev libblis64-dev
+  libopenblas64-0-serial libblis64-4-serial
   octave liboctave-dev libopenblas0-pthread
   valgrind
   util-linux
+  python3-matplotlib
   clang-14 libclang-rt-14-dev
 )
 

@@ -3,11 +3,13 @@
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "grid_messages.h"
+#include "nearest_node_reference.h"
 #include "plugin_calls.h"
 #include "nearest_node_walk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -415,6 +418,256 @@ TEST(NearestNodeWalk, AscentTestFindsTheFirstPairNotAscending) {
         EXPECT_EQ(isStrictlyAscending<uint32_t>(c.grid.data(), uint32_t(c.grid.size())),
                   c.ascending)
             << show(c.grid);
+}
+
+// ---- the walk against the reference walk ------------------------------------
+//
+// The walk takes grids of about equal density in blocks of lanes walked side
+// by side from guessed cursors, and repairs a lane whose guess was wrong;
+// elsewhere it walks in order. Whichever way, its outputs must be the
+// reference walk's, bit for bit. The families below make the guesses hold,
+// fail and fail then recover.
+
+using velmora::fuzz::referenceNearestNodeWalk;
+namespace walk = velmora::grids::detail;
+
+struct GridPair {
+    std::vector<double> g1, g2;
+};
+
+// Ascending with random gaps in [0, 2); grid 2 over the same range.
+GridPair randomPair(size_t n1, size_t n2, std::mt19937_64& gen) {
+    std::uniform_real_distribution<double> gap(0.0, 2.0);
+    GridPair p{std::vector<double>(n1), std::vector<double>(n2)};
+    double x = 0;
+    for (double& v : p.g1) v = x += gap(gen) + 1e-9;
+    double y = 0;
+    for (double& v : p.g2) v = y += gap(gen) + 1e-9;
+    for (double& v : p.g2) v *= x / y;
+    return p;
+}
+
+using Family = std::function<GridPair(size_t, size_t, std::mt19937_64&)>;
+
+const std::vector<std::pair<std::string, Family>>& families() {
+    static const std::vector<std::pair<std::string, Family>> all = {
+        {"random", randomPair},
+        // Midpoints nudged by up to two units in the last place either way:
+        // the two distances differ by a few units in the last place, or tie.
+        {"nearMidpoints",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             for (size_t j = 0; j < n2; ++j) {
+                 const size_t k = std::min(n1 - 2, j * (n1 - 1) / n2);
+                 double m = (p.g1[k] + p.g1[k + 1]) / 2;
+                 for (int nudge = int(gen() % 5) - 2; nudge != 0; nudge += nudge > 0 ? -1 : 1)
+                     m = std::nextafter(m, nudge > 0 ? HUGE_VAL : -HUGE_VAL);
+                 p.g2[j] = m;
+             }
+             std::sort(p.g2.begin(), p.g2.end());
+             return p;
+         }},
+        // Grid 1 small then huge: from the small nodes every distance to a
+        // huge node of grid 2 rounds alike and the cursor stays behind.
+        {"flatDistances",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             for (size_t k = n1 / 2; k < n1; ++k) p.g1[k] = 1e17 + 32.0 * double(k);
+             for (size_t j = n2 / 3; j < n2; ++j) p.g2[j] = 1e17 + 32.0 * double(j) + 8;
+             return p;
+         }},
+        // Dyadic midpoints: every distance of grid 2 a tie, kept at the lower node.
+        {"midpoints",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p{std::vector<double>(n1), std::vector<double>(n2)};
+             double x = 0;
+             for (double& v : p.g1) v = x += 0.25 * double(1 + gen() % 8);
+             for (size_t j = 0; j < n2; ++j) {
+                 const size_t k = std::min(n1 - 2, j * (n1 - 1) / n2);
+                 p.g2[j] = (p.g1[k] + p.g1[k + 1]) / 2;
+             }
+             return p;
+         }},
+        {"nanInGrid2",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             for (size_t j = gen() % 97; j < n2; j += 1 + gen() % 300) p.g2[j] = kNaN;
+             return p;
+         }},
+        {"nanInGrid1",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             p.g1[n1 / 3] = kNaN;
+             return p;
+         }},
+        // Orders only the 64-bit Windows build lets through.
+        {"grid2Shuffled",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             std::shuffle(p.g2.begin(), p.g2.end(), gen);
+             return p;
+         }},
+        {"grid2StepsBack",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             for (size_t j = 0; j + 1 < n2; j += 1 + gen() % 1000) std::swap(p.g2[j], p.g2[j + 1]);
+             for (size_t j = n2 / 2; j < n2; ++j) p.g2[j] -= p.g2[n2 - 1] / 4;
+             return p;
+         }},
+        {"grid1Descending",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             std::reverse(p.g1.begin(), p.g1.end());
+             return p;
+         }},
+        {"equalNodes",
+         [](size_t n1, size_t n2, std::mt19937_64& gen) {
+             GridPair p = randomPair(n1, n2, gen);
+             std::fill(p.g1.begin() + n1 / 4, p.g1.end(), p.g1[n1 / 4]);
+             std::fill(p.g2.begin(), p.g2.begin() + n2 / 2, p.g2[n2 / 2]);
+             return p;
+         }},
+    };
+    return all;
+}
+
+// Sizes around the walk's switch points: the smallest side-by-side grid 2
+// (kLanes * kMinLaneNodes + 1), the first block's size, a block plus a node,
+// and densities either side of kDenserGrid1 and kDenserGrid2.
+std::vector<std::pair<size_t, size_t>> walkSizes() {
+    const size_t smallest = walk::kLanes * walk::kMinLaneNodes + 1;
+    const size_t firstBlock = walk::kLanes * walk::kFirstLaneNodes;
+    const size_t ratio = walk::kDenserGrid1, ratio2 = walk::kDenserGrid2;
+    return {{2, smallest},
+            {smallest, smallest - 1},
+            {smallest, smallest},
+            {smallest + 1, smallest + 1},
+            {1000, 1000},
+            {firstBlock, firstBlock},
+            {firstBlock + 2, firstBlock + 2},
+            {3 * firstBlock, 3 * firstBlock + 7},
+            {12000, 12000 / ratio},
+            {12000, 12000 / ratio - 1},
+            {12000 / ratio2, 12000},
+            {12000 / ratio2 - 1, 12000},
+            {5000, 20000},
+            {40000, 40001}};
+}
+
+struct WalkOutputs {
+    std::vector<double> positions, distances;
+};
+
+WalkOutputs referenceOutputs(const GridPair& p) {
+    WalkOutputs out{std::vector<double>(p.g2.size()), std::vector<double>(p.g2.size())};
+    referenceNearestNodeWalk<uint64_t>(p.g1.data(), p.g1.size(), p.g2.data(), p.g2.size(),
+                                       out.positions.data(), out.distances.data());
+    return out;
+}
+
+// Every way of running the walk on one pair, each against the reference.
+void expectWalksAsReference(const GridPair& p) {
+    const size_t n1 = p.g1.size(), n2 = p.g2.size();
+    const WalkOutputs expected = referenceOutputs(p);
+    using Run = std::function<void(double*, double*)>;
+    const std::pair<const char*, Run> runs[] = {
+        {"64-bit counts",
+         [&](double* pos, double* dist) {
+             velmora::grids::nearestNodeWalk<uint64_t>(p.g1.data(), n1, p.g2.data(), n2, pos, dist);
+         }},
+        {"32-bit counts",
+         [&](double* pos, double* dist) {
+             velmora::grids::nearestNodeWalk<uint32_t>(p.g1.data(), uint32_t(n1), p.g2.data(),
+                                                       uint32_t(n2), pos, dist);
+         }},
+        // The lanes forced, whatever the grids: every repair path, on grids
+        // the walk would otherwise send to the in-order walk.
+        {"lanes forced",
+         [&](double* pos, double* dist) {
+             if (dist)
+                 walk::walkBlocks<true, uint64_t>(p.g1.data(), n1, p.g2.data(), n2, 0, 0, pos,
+                                                  dist);
+             else
+                 walk::walkBlocks<false, uint64_t>(p.g1.data(), n1, p.g2.data(), n2, 0, 0, pos,
+                                                   dist);
+         }},
+    };
+    const double rogue = -7.5;
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        std::vector<double> pos(n2 + 1, rogue), dist(n2 + 1, rogue);
+        run(pos.data(), dist.data());
+        EXPECT_EQ(pos.back(), rogue);
+        EXPECT_EQ(dist.back(), rogue);
+        pos.pop_back();
+        dist.pop_back();
+        EXPECT_EQ(pos, expected.positions);
+        EXPECT_TRUE(sameDoubles(dist, expected.distances));
+        std::vector<double> alone(n2, rogue);
+        run(alone.data(), nullptr);
+        EXPECT_EQ(alone, expected.positions);
+    }
+}
+
+TEST(NearestNodeWalkAgainstReference, EveryFamilyAtEverySwitchPoint) {
+    for (const auto& [family, make] : families())
+        for (auto [n1, n2] : walkSizes()) {
+            SCOPED_TRACE(family + " " + std::to_string(n1) + " x " + std::to_string(n2));
+            std::mt19937_64 gen(n1 * 31 + n2);
+            expectWalksAsReference(make(n1, n2, gen));
+        }
+}
+
+TEST(NearestNodeWalkAgainstReference, ManyRandomPairsWithNearTies) {
+    std::mt19937_64 gen(20261221);
+    for (int trial = 0; trial < 300; ++trial) {
+        const size_t n1 = 2 + gen() % 3000, n2 = 257 + gen() % 3000;
+        const auto& [family, make] = families()[gen() % families().size()];
+        SCOPED_TRACE(family + " " + std::to_string(n1) + " x " + std::to_string(n2));
+        expectWalksAsReference(make(n1, n2, gen));
+    }
+}
+
+// Equal rounded distances do reach the repairs: the cursor the walk leaves
+// differs, at some node, from the guess made from grid 1 alone.
+TEST(NearestNodeWalkAgainstReference, RoundedTiesDefeatTheGuesses) {
+    for (const char* name : {"flatDistances"}) {
+        SCOPED_TRACE(name);
+        const auto& make =
+            std::find_if(families().begin(), families().end(), [&](const auto& f) {
+                return f.first == name;
+            })->second;
+        std::mt19937_64 gen(5);
+        const GridPair p = make(4000, 4000, gen);
+        const WalkOutputs expected = referenceOutputs(p);
+        size_t wrong = 0;
+        for (size_t j = 0; j < p.g2.size(); ++j)
+            if (double(walk::guessCursor<uint64_t>(p.g1.data(), p.g1.size(), 0, p.g2[j]) + 1) !=
+                expected.positions[j])
+                ++wrong;
+        EXPECT_GT(wrong, 0u);
+    }
+}
+
+// Through every build, large enough for the lanes, against the reference.
+TEST(NearestNodeWalkAgainstReference, WholeCallsInEveryBuild) {
+    std::mt19937_64 gen(11);
+    for (const char* name : {"random", "nearMidpoints", "flatDistances", "midpoints", "nanInGrid2"}) {
+        const auto& make =
+            std::find_if(families().begin(), families().end(), [&](const auto& f) {
+                return f.first == name;
+            })->second;
+        const GridPair p = make(30001, 30000, gen);
+        const WalkOutputs expected = referenceOutputs(p);
+        const Value g1 = Value::row(p.g1), g2 = Value::column(p.g2);
+        for (const BuildInfo& build : kBuilds) {
+            SCOPED_TRACE(std::string(name) + " " + build.name);
+            const CallResult r = plugin(build).call(2, {&g1, &g2});
+            ASSERT_TRUE(r.ok()) << r.message;
+            EXPECT_EQ(r.output(0).values(), expected.positions);
+            EXPECT_TRUE(sameDoubles(r.output(1).values(), expected.distances));
+        }
+    }
 }
 
 }  // namespace

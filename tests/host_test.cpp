@@ -292,4 +292,48 @@ TEST(Calls, DataAskedForBeforeItsClassTestIsAFault) {
     EXPECT_NE(r.hostFaults[0].find("opaque"), std::string::npos);
 }
 
+// ---- the production host's call, for benchmarks -----------------------------
+
+CallResult runModeAsHost(int mode, int nlhs) {
+    Value m = Value::scalar(mode);
+    return misbehaving().callAsHost(nlhs, {&m});
+}
+
+TEST(CallsAsHost, OutputsAsTheCheckedCallGivesThemInPlainMemory) {
+    const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+    {
+        CallResult r = runModeAsHost(0, 1);
+        ASSERT_FALSE(r.failed);
+        ASSERT_EQ(r.outputs.size(), 1u);
+        EXPECT_EQ(r.output(0).values(), runMode(0, 1).output(0).values());
+        // No guard bytes: nothing in the table of guarded blocks.
+        EXPECT_FALSE(locate(r.output(0).pr()).found);
+        EXPECT_EQ(liveBlockCount(), blocks);
+        EXPECT_EQ(liveArrayCount(), arrays + 1);
+    }
+    EXPECT_EQ(liveArrayCount(), arrays);
+    // Arrays made after the call have guards again.
+    Value later = Value::row({1, 2});
+    EXPECT_TRUE(locate(later.pr()).found);
+}
+
+TEST(CallsAsHost, ErrorsAreCaughtAndWhatTheCallMadeIsFreed) {
+    const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
+    CallResult r = runModeAsHost(6, 1);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.identifier, "fixture:failed");
+    EXPECT_EQ(r.message, "failed with 42 and text");
+    r = runModeAsHost(10, 1);  // fills its slot, then fails
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.output(0));
+    r = runModeAsHost(4, 1);   // leaves an array behind
+    EXPECT_FALSE(r.failed);
+    r = runModeAsHost(5, 1);   // leaves working memory behind
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(runModeAsHost(8, 0).printed, "line 1\nthen more");
+    r = CallResult();
+    EXPECT_EQ(liveArrayCount(), arrays);
+    EXPECT_EQ(liveBlockCount(), blocks);
+}
+
 }  // namespace

@@ -61,6 +61,7 @@ struct State {
     std::optional<size_t> sizeLimit;
     std::optional<size_t> countdown;
     bool echo = false;
+    bool plainBlocks = false;
     CallFrame* frame = nullptr;
 };
 
@@ -102,8 +103,27 @@ mxArray* enter(mxArray* array, bool callsOwn = true) {
     return array;
 }
 
+Block* newPlainBlock(size_t bytes, bool working) {
+    auto* raw = static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1));
+    if (!raw) return nullptr;
+    auto* block = new (std::nothrow) Block;
+    if (!block) {
+        std::free(raw);
+        return nullptr;
+    }
+    block->id = state().nextBlockId++;
+    block->refs = 1;
+    block->bytes = bytes;
+    block->working = working;
+    block->guarded = false;
+    block->raw = raw;
+    if (working) state().blocks.emplace(reinterpret_cast<uintptr_t>(raw), block);
+    return block;
+}
+
 Block* newBlock(size_t bytes, bool working) {
     if (!allocationAllowed(bytes)) return nullptr;
+    if (state().plainBlocks) return newPlainBlock(bytes, working);
     size_t total = blockTotal(bytes);
     // Zeroed by the allocator: large blocks come as fresh zero pages, with no
     // pass over the data here.
@@ -128,8 +148,9 @@ Block* newBlock(size_t bytes, bool working) {
 
 void deleteBlock(Block* block) {
     for (mxArray* member : block->members) destroyArray(member);
-    state().blocks.erase(reinterpret_cast<uintptr_t>(block->data()));
-    ASAN_UNPOISON_MEMORY_REGION(block->raw, blockTotal(block->bytes));
+    if (block->guarded || block->working)
+        state().blocks.erase(reinterpret_cast<uintptr_t>(block->data()));
+    if (block->guarded) ASAN_UNPOISON_MEMORY_REGION(block->raw, blockTotal(block->bytes));
     std::free(block->raw);
     delete block;
 }
@@ -274,9 +295,10 @@ void noteDataRequest(const mxArray* a, const char* operation) {
 
 }  // namespace
 
-unsigned char* Block::data() const { return raw + kGuardBytes; }
+unsigned char* Block::data() const { return guarded ? raw + kGuardBytes : raw; }
 
 bool Block::guardsIntact() const {
+    if (!guarded) return true;
     size_t total = blockTotal(bytes);
     ASAN_UNPOISON_MEMORY_REGION(raw, total);
     bool intact = true;
@@ -289,6 +311,7 @@ bool Block::guardsIntact() const {
 }
 
 void setCurrentFrame(CallFrame* frame) { state().frame = frame; }
+void setPlainBlocks(bool plain) { state().plainBlocks = plain; }
 
 void destroyArray(mxArray* array) {
     if (!array) return;

@@ -94,8 +94,9 @@ struct BlasTable {
     std::string name;
 };
 
-// The 64-bit BLAS libraries this build knows of, by short name ("openblas64",
-// "blas64", "blis64"), and the default one.
+// The 64-bit BLAS libraries this build knows of, by short name ("blas64",
+// "openblas64-serial", "openblas64", "blis64-serial", "blis64"), and the
+// default one.
 std::vector<std::string> knownBlasNames();
 std::string defaultBlasName();
 // Opens a BLAS by short name or by library path and runs it single-threaded.
@@ -181,6 +182,15 @@ public:
     CallResult call(int nlhs, std::initializer_list<const Value*> inputs,
                     const CallOptions& options = {}) const {
         return call(nlhs, std::vector<const Value*>(inputs), options);
+    }
+    // The call as a production host makes it, for benchmarks: no input
+    // snapshots, no guard bytes, slot sentinels or guard checks, outputs and
+    // working memory plain zeroed memory. Errors are still caught, and arrays
+    // the call made but did not hand back are still freed. Fills `failed`,
+    // `identifier`, `message`, `printed` and `outputs` only.
+    CallResult callAsHost(int nlhs, const std::vector<const Value*>& inputs) const;
+    CallResult callAsHost(int nlhs, std::initializer_list<const Value*> inputs) const {
+        return callAsHost(nlhs, std::vector<const Value*>(inputs));
     }
     // Bare gateway call with no checks, for measuring the host's own cost.
     void callUnchecked(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) const;

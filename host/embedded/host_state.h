@@ -18,6 +18,7 @@ struct Block {
     int refs = 0;
     size_t bytes = 0;
     bool working = false;  // mxMalloc memory rather than array data
+    bool guarded = true;   // guard bytes around the data (not in a plain call)
     unsigned char* raw = nullptr;
     // A cell's or struct's elements: the arrays its data (a table of their
     // addresses) points to, owned by the block. Kept apart from the table so
@@ -46,6 +47,10 @@ struct CallFrame {
 };
 
 void setCurrentFrame(CallFrame* frame);
+// While set, new data blocks are plain zeroed memory, as a production host
+// makes them: no guard bytes, and array data not entered in the table of
+// blocks (locate() does not find them; mxMalloc memory still is, for mxFree).
+void setPlainBlocks(bool plain);
 void destroyArray(mxArray* array);
 // Every live block whose guards were overwritten, by id.
 std::vector<uint64_t> brokenGuards();

@@ -169,6 +169,43 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
     return result;
 }
 
+CallResult Plugin::callAsHost(int nlhs, const std::vector<const Value*>& inputs) const {
+    CallResult result;
+    std::vector<const mxArray*> prhs;
+    prhs.reserve(inputs.size());
+    for (const Value* v : inputs) prhs.push_back(v ? v->get() : nullptr);
+    const size_t slots = static_cast<size_t>(std::max(nlhs, 1));
+    std::vector<mxArray*> plhs(slots, nullptr);
+
+    FrameScope scope;
+    setPlainBlocks(true);
+    try {
+        gateway_(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+    } catch (const RaisedError& error) {
+        result.failed = true;
+        result.identifier = error.identifier;
+        result.message = error.message;
+    } catch (...) {
+        result.hostFaults.push_back("C++ exception escaped the gateway");
+    }
+    setPlainBlocks(false);
+    setCurrentFrame(nullptr);
+    CallFrame& frame = scope.frame;
+    result.printed = std::move(frame.printed);
+    // The slots' arrays go to the caller (not after a failure); whatever else
+    // the call made is freed, as a host frees a call's temporaries.
+    if (result.failed) std::fill(plhs.begin(), plhs.end(), nullptr);
+    for (mxArray* a : frame.created)
+        if (std::find(plhs.begin(), plhs.end(), a) == plhs.end()) destroyArray(a);
+    for (Block* block : frame.working) freeWorking(block);
+    result.outputs.reserve(slots);
+    for (size_t i = 0; i < slots; ++i) {
+        const bool repeated = std::find(plhs.begin(), plhs.begin() + i, plhs[i]) != plhs.begin() + i;
+        result.outputs.emplace_back(repeated ? nullptr : plhs[i]);
+    }
+    return result;
+}
+
 std::string pluginPath(const std::string& name) {
     const char* dir = std::getenv("VELMORA_PLUGIN_DIR");
     std::string base = dir && *dir ? dir : VELMORA_PLUGIN_DIR;

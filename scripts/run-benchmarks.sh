@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Runs every benchmark (the four Google Benchmark programs and the Octave
+# benchmarks in bench/octave/) with repetitions, and writes
+# bench/results/<date>-<machine>/report.md: the machine's context, tables
+# side by side, and PNG plots (bench/report.py, matplotlib).
+#
+#   bash scripts/run-benchmarks.sh [--quick | --dry] [--cores LIST] [--out DIR]
+#                                  [--build-dir DIR]
+#
+#   (full)       every case, 5 repetitions; about half an hour on three cores
+#   --quick      a reduced set (no 10^6- and 10^7-element cases, fewer
+#                repetitions): under 15 minutes on two cores
+#   --dry        the smallest case of every family once, on the build given by
+#                --build-dir (nothing installed or built): checks that the
+#                script and the report still work
+#   --cores      cores to pin the programs to, e.g. 12-14 or 12,13 (default:
+#                the last three); the programs share them out, one program per
+#                core at a time, and the Octave benchmarks run after them on
+#                the first
+#   --out        output directory (default bench/results/<date>-<machine>)
+#   --build-dir  build to use (default build-bench, configured and built here)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+mode=full
+cores=""
+out=""
+build=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) mode=quick ;;
+    --dry) mode=dry ;;
+    --cores) cores=$2; shift ;;
+    --out) out=$2; shift ;;
+    --build-dir) build=$2; shift ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ -z "$cores" ]; then
+  last=$(($(nproc) - 1))
+  first=$((last >= 2 ? last - 2 : 0))
+  cores="$first-$last"
+fi
+# 12-14,3 -> 12 13 14 3
+core_list=()
+IFS=',' read -ra parts <<<"$cores"
+for part in "${parts[@]}"; do
+  if [[ $part == *-* ]]; then
+    for ((c = ${part%-*}; c <= ${part#*-}; c++)); do core_list+=("$c"); done
+  else
+    core_list+=("$part")
+  fi
+done
+
+if [ "$mode" != dry ]; then
+  bash scripts/install-deps.sh
+  build=${build:-build-bench}
+  # The benchmarks' own build: Release, the compiler's default processor.
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "${VELMORA_BUILD_JOBS:-4}"
+fi
+build=${build:-build}
+build=$(cd "$build" && pwd)
+out=${out:-bench/results/$(date -u +%Y-%m-%d)-$(hostname -s)}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -f "$out"/*.json "$out"/*.txt "$out"/*.png "$out"/report.md
+
+case $mode in
+  full) repetitions=5 min_time=0.2 octave_sizes="1e3 1e4 1e5 1e6" ;;
+  quick) repetitions=2 min_time=0.05 octave_sizes="1e3 1e4 1e5" ;;
+  dry) repetitions=1 min_time=0.001 octave_sizes="1e3" ;;
+esac
+# Per program: the cases left out in the reduced modes.
+declare -A quick_filter=(
+  [grids_bench]='-/N1:10000000|/N2:10000000'
+  [scatter_bench]='-pairs:(1000000|10000000)/'
+  [pages_bench]='-/b:4$'
+  [collocation_bench]='.'
+)
+declare -A dry_filter=(
+  [grids_bench]='N1:1000/N2:1000/random|overhead'
+  [scatter_bench]='(scatterSum|scatterSumScaled)/pairs:1000/target:8192/|overhead'
+  [pages_bench]='/n:(1|3)/b:1$'
+  [collocation_bench]='n:10/N:1000$|overhead'
+)
+
+echo "velmora benchmarks: $mode run, cores ${core_list[*]}, results in $out"
+{
+  echo "mode=$mode"
+  echo "repetitions=$repetitions"
+  echo "min_time=$min_time"
+  echo "cores=${core_list[*]}"
+  echo "build=$build"
+  echo "commit=$(git rev-parse --short HEAD)$(git status --porcelain -uno | grep -q . && echo ' (with local changes)')"
+  echo "started=$(date -u +%Y-%m-%dT%H:%M:%SZ)"
+  echo "load_before=$(cut -d' ' -f1-3 /proc/loadavg)"
+} >"$out/run.txt"
+
+run_program() {
+  local program=$1 core=$2 filter=""
+  case $mode in
+    quick) filter=${quick_filter[$program]} ;;
+    dry) filter=${dry_filter[$program]} ;;
+  esac
+  # Repetitions in random order, every one kept: a disturbance of the shared
+  # machine then hits the variants of a case alike, and the report takes the
+  # fastest repetition of each.
+  local args=(--benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time"
+              --benchmark_enable_random_interleaving=true
+              --benchmark_out="$out/$program.json" --benchmark_out_format=json)
+  [ "$repetitions" -gt 1 ] && args+=(--benchmark_display_aggregates_only=true)
+  [ -n "$filter" ] && args+=(--benchmark_filter="$filter")
+  echo "  $program on core $core"
+  OPENBLAS_NUM_THREADS=1 BLIS_NUM_THREADS=1 OMP_NUM_THREADS=1 \
+    taskset -c "$core" "$build/bench/$program" "${args[@]}" >"$out/$program.txt" 2>&1
+}
+
+# One queue of programs per core, the longest first.
+programs=(pages_bench scatter_bench grids_bench collocation_bench)
+queues=${#core_list[@]}
+pids=()
+for ((q = 0; q < queues; q++)); do
+  (
+    for ((i = q; i < ${#programs[@]}; i += queues)); do
+      run_program "${programs[$i]}" "${core_list[$q]}"
+    done
+  ) &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+[ $status -eq 0 ] || { echo "a benchmark program failed; see $out/*.txt" >&2; exit 1; }
+
+# The Octave benchmarks, when the Octave plug-ins are built.
+if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
+  for script in bench/octave/octave_bench.m bench/octave/call_cost_bench.m; do
+    [ -f "$script" ] || continue
+    # A dry run skips what it cannot make small.
+    [ "$mode" = dry ] && [ "$(basename "$script")" != octave_bench.m ] && continue
+    name=$(basename "$script" .m)
+    echo "  $name on core ${core_list[0]}"
+    VELMORA_OCTAVE_PLUGINS="$build/octave" VELMORA_BENCH_SIZES="$octave_sizes" \
+      OPENBLAS_NUM_THREADS=1 taskset -c "${core_list[0]}" \
+      octave-cli --no-gui --norc --no-history --no-window-system -q "$script" \
+      >"$out/$name.txt" 2>&1 || { echo "$script failed; see $out/$name.txt" >&2; exit 1; }
+  done
+fi
+
+{
+  echo "finished=$(date -u +%Y-%m-%dT%H:%M:%SZ)"
+  echo "load_after=$(cut -d' ' -f1-3 /proc/loadavg)"
+} >>"$out/run.txt"
+# Debian's Python, which has Debian's matplotlib (another python3 may come first in PATH).
+/usr/bin/python3 bench/report.py "$out" --source "$root"
+echo "report: $out/report.md"
