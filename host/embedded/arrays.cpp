@@ -103,9 +103,9 @@ mxArray* enter(mxArray* array, bool callsOwn = true) {
     return array;
 }
 
-Block* newPlainBlock(size_t bytes, bool working) {
-    auto* raw = static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1));
-    if (!raw) return nullptr;
+// The record of a new data block on `raw`; null, with `raw` freed, when the
+// record cannot be had.
+Block* recordBlock(unsigned char* raw, size_t bytes, bool working, bool guarded) {
     auto* block = new (std::nothrow) Block;
     if (!block) {
         std::free(raw);
@@ -115,9 +115,16 @@ Block* newPlainBlock(size_t bytes, bool working) {
     block->refs = 1;
     block->bytes = bytes;
     block->working = working;
-    block->guarded = false;
+    block->guarded = guarded;
     block->raw = raw;
-    if (working) state().blocks.emplace(reinterpret_cast<uintptr_t>(raw), block);
+    return block;
+}
+
+Block* newPlainBlock(size_t bytes, bool working) {
+    auto* raw = static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1));
+    if (!raw) return nullptr;
+    Block* block = recordBlock(raw, bytes, working, false);
+    if (block && working) state().blocks.emplace(reinterpret_cast<uintptr_t>(raw), block);
     return block;
 }
 
@@ -129,16 +136,8 @@ Block* newBlock(size_t bytes, bool working) {
     // pass over the data here.
     auto* raw = static_cast<unsigned char*>(std::calloc(total, 1));
     if (!raw) return nullptr;
-    auto* block = new (std::nothrow) Block;
-    if (!block) {
-        std::free(raw);
-        return nullptr;
-    }
-    block->id = state().nextBlockId++;
-    block->refs = 1;
-    block->bytes = bytes;
-    block->working = working;
-    block->raw = raw;
+    Block* block = recordBlock(raw, bytes, working, true);
+    if (!block) return nullptr;
     std::memset(raw, kGuardByte, kGuardBytes);
     std::memset(raw + kGuardBytes + bytes, kGuardByte, total - kGuardBytes - bytes);
     poisonGuards(raw, bytes);

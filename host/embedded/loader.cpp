@@ -82,6 +82,29 @@ std::pair<unsigned, unsigned> Plugin::apiVersion() const {
     return {release, version};
 }
 
+namespace {
+
+// Calls the gateway; the error it raises ends up in `result`, and so does a
+// C++ exception that escapes it, as a fault of the plug-in.
+template <typename Gateway>
+void runGateway(Gateway gateway, int nlhs, mxArray** plhs,
+                std::vector<const mxArray*>& prhs, CallResult& result) {
+    try {
+        gateway(nlhs, plhs, static_cast<int>(prhs.size()), prhs.data());
+    } catch (const RaisedError& error) {
+        result.failed = true;
+        result.identifier = error.identifier;
+        result.message = error.message;
+    } catch (const std::exception& e) {
+        result.hostFaults.push_back(std::string("C++ exception escaped the gateway: ") +
+                                    e.what());
+    } catch (...) {
+        result.hostFaults.push_back("unknown C++ exception escaped the gateway");
+    }
+}
+
+}  // namespace
+
 void Plugin::callUnchecked(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) const {
     gateway_(nlhs, plhs, nrhs, prhs);
 }
@@ -102,18 +125,7 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
 
     FrameScope scope;
     scope.frame.inputs = prhs;
-    try {
-        gateway_(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
-    } catch (const RaisedError& error) {
-        result.failed = true;
-        result.identifier = error.identifier;
-        result.message = error.message;
-    } catch (const std::exception& e) {
-        result.hostFaults.push_back(std::string("C++ exception escaped the gateway: ") +
-                                    e.what());
-    } catch (...) {
-        result.hostFaults.push_back("unknown C++ exception escaped the gateway");
-    }
+    runGateway(gateway_, nlhs, plhs.data(), prhs, result);
     setCurrentFrame(nullptr);
     CallFrame& frame = scope.frame;
     result.printed = frame.printed;
@@ -179,15 +191,7 @@ CallResult Plugin::callAsHost(int nlhs, const std::vector<const Value*>& inputs)
 
     FrameScope scope;
     setPlainBlocks(true);
-    try {
-        gateway_(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
-    } catch (const RaisedError& error) {
-        result.failed = true;
-        result.identifier = error.identifier;
-        result.message = error.message;
-    } catch (...) {
-        result.hostFaults.push_back("C++ exception escaped the gateway");
-    }
+    runGateway(gateway_, nlhs, plhs.data(), prhs, result);
     setPlainBlocks(false);
     setCurrentFrame(nullptr);
     CallFrame& frame = scope.frame;
