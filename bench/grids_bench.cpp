@@ -11,7 +11,7 @@
 //                      made on every call, as the host makes them: the floor of
 //                      plugin_<build>
 //   kernel             the plug-in's walk into outputs made once
-//   reference          the reference walk (fuzz/nearest_node_reference.h), the
+//   reference          the reference walk (reference/nearest_node_reference.h), the
 //                      walk as it was, into outputs made once
 //   lower_bound        std::lower_bound on grid 1 per node of grid 2, the nearer of
 //                      the two neighbours (ties to the lower), outputs made once
@@ -146,7 +146,7 @@ void fastWalk(const double* g1, uint64_t n1, const double* g2, uint64_t n2, doub
 
 void referenceWalk(const double* g1, uint64_t n1, const double* g2, uint64_t n2, double* p,
                    double* d) {
-    velmora::fuzz::referenceNearestNodeWalk<uint64_t>(g1, n1, g2, n2, p, d);
+    velmora::reference::referenceNearestNodeWalk<uint64_t>(g1, n1, g2, n2, p, d);
 }
 
 void lowerBoundWalk(const double* a, uint64_t n1, const double* g2, uint64_t n2, double* pos,

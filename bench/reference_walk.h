@@ -12,7 +12,7 @@ template <typename Count>
 void referenceWalkInGateway(const double* g1, Count n1, const double* g2, Count n2,
                             double* positions, double* distances) {
     if (n1 == 0 || n2 == 0) return;
-    velmora::fuzz::referenceNearestNodeWalk(g1, n1, g2, n2, positions, distances);
+    velmora::reference::referenceNearestNodeWalk(g1, n1, g2, n2, positions, distances);
 }
 
 #define nearestNodeWalk referenceWalkInGateway

@@ -38,8 +38,9 @@ Target scatterTarget(reference::ScatterOp op) {
             [op](const Call& c) { checkAgainst(c, reference::predict(c.before, op)); }};
 }
 
-Target gridTarget(GridBuild build) {
-    return {2, 2, {Role::grid, Role::grid}, [build](const Call& c) { checkGrids(c, build); }};
+Target gridTarget(reference::GridBuild build) {
+    return {2, 2, {Role::grid, Role::grid},
+            [build](const Call& c) { checkAgainst(c, reference::predict(c.before, build)); }};
 }
 
 Target targetNamed(const std::string& name, const std::string& file) {
@@ -53,9 +54,7 @@ Target targetNamed(const std::string& name, const std::string& file) {
                     checkAgainst(c, reference::predict(c.before, reference::Collocation{}));
                 }};
     if (name == "nearestNodeLookup") {
-        if (file.rfind("win64/", 0) == 0) return gridTarget({true, false, SIZE_MAX});
-        if (file.rfind("win32/", 0) == 0) return gridTarget({false, true, UINT32_MAX});
-        return gridTarget({false, true, SIZE_MAX});  // macOS, the platform default
+        return gridTarget(reference::gridBuildOf(file));
     }
     fault("no oracle for plug-in %s", name.c_str());
 }

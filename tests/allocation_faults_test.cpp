@@ -9,7 +9,7 @@
 #include "countdown.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
-#include "grid_messages.h"
+#include "grid_reference.h"
 #include "page_reference.h"
 #include "scatter_reference.h"
 
@@ -40,8 +40,6 @@ const Raised kScatterCannotCreate = raised(velmora::scatter::kCannotCreate);
 const Raised kPagesCannotCreate = raised(velmora::pages::kAllocation);
 const Raised kDefectsNotCreated = raised(velmora::collocation::kDefectsNotCreated);
 const Raised kSumsNotCreated = raised(velmora::collocation::kSumsNotCreated);
-const std::string kPositions = velmora::grids::kOutputNotCreated[0].message;
-const std::string kDistances = velmora::grids::kOutputNotCreated[1].message;
 
 // One representative call: its inputs are made afresh for every attempt.
 // `shared` is an array input 1 shares its data with (in-place plug-ins must
@@ -63,8 +61,7 @@ struct Case {
     // copy and for mxMalloc, a header for a shared-data copy. Each is one
     // failing call of the sweep.
     size_t allocations;
-    // The plug-in's reference, which judges the call that goes through (none
-    // for the lookup, whose oracle lives with its fuzzer).
+    // The plug-in's reference, which judges the call that goes through.
     std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> predict;
 };
 
@@ -149,16 +146,19 @@ std::vector<Case> cases() {
          },
          {kDefectsNotCreated, kSumsNotCreated}, 4, referenceOf(velmora::reference::Collocation{})},
     };
-    // nearestNodeLookup in every build; only the 64-bit Windows build raises
-    // with an identifier.
+    // nearestNodeLookup in every build, each raising in its own style.
     for (const char* build : {"win64", "win32", "macos", ""}) {
-        const std::string id =
-            std::string(build) == "win64" ? velmora::grids::kOutputNotCreated[0].identifier : "";
         const std::string file =
             *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup";
+        const velmora::reference::GridBuild grids = velmora::reference::gridBuildOf(file);
+        const auto creation = [&](int output) {
+            const velmora::reference::Raised r =
+                velmora::reference::raised(velmora::grids::kOutputNotCreated[output], grids);
+            return Raised{r.identifier, r.message};
+        };
         list.push_back({"nearestNodeLookup_" + std::string(*build ? build : "default"), file, 2,
                         [] { return plain({Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}); },
-                        {{id, kPositions}, {id, kDistances}}, 4, nullptr});
+                        {creation(0), creation(1)}, 4, referenceOf(grids)});
     }
     return list;
 }

@@ -428,7 +428,7 @@ TEST(NearestNodeWalk, AscentTestFindsTheFirstPairNotAscending) {
 // reference walk's, bit for bit. The families below make the guesses hold,
 // fail and fail then recover.
 
-using velmora::fuzz::referenceNearestNodeWalk;
+using velmora::reference::referenceNearestNodeWalk;
 namespace walk = velmora::grids::detail;
 
 struct GridPair {

@@ -5,7 +5,7 @@
 // input's data is asked for before a class test showed it holds data.
 #include "collocation_reference.h"
 #include "embedded_host.h"
-#include "grid_messages.h"
+#include "grid_reference.h"
 #include "page_reference.h"
 #include "plugin_calls.h"
 #include "scatter_reference.h"
@@ -73,8 +73,7 @@ struct PluginCase {
     std::vector<std::function<std::vector<Value>()>> calls;
     // The refusal of `kind` at input `input` (1-based).
     std::function<Expected(int input, Hostile kind)> refusal;
-    // The plug-in's reference, which must predict that refusal too (none for
-    // the lookup, whose oracle lives with its fuzzer).
+    // The plug-in's reference, which must predict that refusal too.
     std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> predict;
 };
 
@@ -172,23 +171,24 @@ std::vector<PluginCase> cases() {
          referenceOf(velmora::reference::Collocation{})},
     };
     // The lookup refuses other classes at its type test and unavailable data
-    // as it raises out of memory; only the 64-bit Windows build raises with
-    // identifiers.
+    // as it raises out of memory, each build in its own style.
     for (const char* build : {"win64", "win32", "macos", ""}) {
-        const bool withIdentifier = std::string(build) == "win64";
+        const std::string file =
+            *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup";
+        const velmora::reference::GridBuild grids = velmora::reference::gridBuildOf(file);
         all.push_back(
-            {std::string("nearestNodeLookup_") + (*build ? build : "default"),
-             *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup", 2,
+            {std::string("nearestNodeLookup_") + (*build ? build : "default"), file, 2,
              {[] { return Values{Value::row({0, 1, 2}), Value::scalar(1.5)}; },
               [] { return Values{Value::scalar(1), Value::row({0.5, 2})}; }},
-             [withIdentifier](int input, Hostile kind) -> Expected {
-                 namespace grids = velmora::grids;
+             [grids](int input, Hostile kind) -> Expected {
+                 namespace catalogue = velmora::grids;
                  const velmora::Failure& failure = kind == Hostile::unavailable
-                                                       ? grids::kUnavailable[input - 1]
-                                                       : grids::kNotDouble[input - 1];
-                 return {withIdentifier ? failure.identifier : "", failure.message};
+                                                       ? catalogue::kUnavailable[input - 1]
+                                                       : catalogue::kNotDouble[input - 1];
+                 const velmora::reference::Raised r = velmora::reference::raised(failure, grids);
+                 return {r.identifier, r.message};
              },
-             nullptr});
+             referenceOf(grids)});
     }
     return all;
 }

@@ -1,13 +1,15 @@
 // The nearest-node walk written plainly, node by node and step by step, as
-// the reference every faster walk must equal bit for bit: the differential
-// tests, the fuzzers' oracle and the benchmarks use this one copy.
-#ifndef VELMORA_FUZZ_NEAREST_NODE_REFERENCE_H
-#define VELMORA_FUZZ_NEAREST_NODE_REFERENCE_H
+// the reference every faster walk must equal bit for bit: the lookup's
+// reference (grid_reference.h), the differential tests and the benchmarks use
+// this one copy. Plain arrays only, so that a plug-in built for the
+// benchmarks can take it in place of its fast walk.
+#ifndef VELMORA_NEAREST_NODE_REFERENCE_H
+#define VELMORA_NEAREST_NODE_REFERENCE_H
 
 #include <cmath>
 #include <cstdint>
 
-namespace velmora::fuzz {
+namespace velmora::reference {
 
 // For each node x = G2[j], from the cursor c the node before left (0 for the
 // first): r = |x - G1[c]|; while c < N1 - 1 and |x - G1[c + 1]| < r, advance.
@@ -31,6 +33,6 @@ void referenceNearestNodeWalk(const double* g1, Count n1, const double* g2, Coun
     }
 }
 
-}  // namespace velmora::fuzz
+}  // namespace velmora::reference
 
 #endif
