@@ -45,6 +45,10 @@ struct Call {
     bool faultsInjected = false;           // allocations were made to fail
 };
 
+inline const unsigned char* bytesOf(const Value& v) {
+    return static_cast<const unsigned char*>(v.data());
+}
+
 // A call judged against its reference's prediction.
 inline void checkAgainst(const Call& c, const reference::Prediction& p) {
     if (c.faultsInjected && reference::explainedByAllocationFaults(*c.result, p)) return;
