@@ -2,16 +2,19 @@
 // message, defined once in its family's catalogue, and raised through one
 // path with one format rule.
 //
-// Format rule: a message is never handed to the host as a format; it goes
-// through "%s". A message that names an input (a catalogue entry holding one
-// "%d") is filled in with the input's number first, by `messageOf`, which the
-// tests and fuzzers use to predict the text.
+// Format rule: a message is handed to the host as it stands, with no format
+// arguments, as callers of the page products rely on; a message that would
+// hold a '%' (none of the catalogues' texts does) goes through "%s" instead,
+// so no text is ever read as a format. A message that names an input (a
+// catalogue entry holding one "%d") is filled in with the input's number
+// first, by `messageOf`, which the tests and fuzzers use to predict the text.
 #ifndef VELMORA_FAILURE_H
 #define VELMORA_FAILURE_H
 
 #include "mex_host.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace velmora {
@@ -42,10 +45,13 @@ inline std::string messageOf(const Failure& failure, int input) {
 
 template <RaiseStyle style = RaiseStyle::identifierAndMessage>
 [[noreturn]] inline void raise(const Failure& failure) {
-    if constexpr (style == RaiseStyle::messageAlone)
+    if constexpr (style == RaiseStyle::messageAlone) {
         mexErrMsgTxt(failure.message);
-    else
+    } else {
+        if (std::strchr(failure.message, '%') == nullptr)
+            mexErrMsgIdAndTxt(failure.identifier, failure.message);
         mexErrMsgIdAndTxt(failure.identifier, "%s", failure.message);
+    }
 }
 
 // A failure whose message names input `input` (1-based).
