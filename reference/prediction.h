@@ -20,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,15 @@ Judged callAndJudge(const embedded::Plugin& plugin, int nlhs,
     j.result = plugin.call(nlhs, inputs);
     j.difference = compare(before, inputs, j.result, j.prediction);
     return j;
+}
+
+// The reference of `build` as a function of a call's inputs, for tables that
+// hold one per plug-in.
+using Predictor = std::function<Prediction(const Inputs&)>;
+
+template <class Build>
+Predictor predictorOf(Build build) {
+    return [build](const Inputs& in) { return predict(in, build); };
 }
 
 }  // namespace velmora::reference

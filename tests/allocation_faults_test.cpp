@@ -62,16 +62,8 @@ struct Case {
     // failing call of the sweep.
     size_t allocations;
     // The plug-in's reference, which judges the call that goes through.
-    std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> predict;
+    velmora::reference::Predictor predict;
 };
-
-template <class Build>
-std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> referenceOf(
-    Build build) {
-    return [build](const velmora::reference::Inputs& in) {
-        return velmora::reference::predict(in, build);
-    };
-}
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
@@ -97,54 +89,54 @@ std::vector<Case> cases() {
              return withSharedTarget({Value::row({1, 2}), Value::uint32Row({2, 1}),
                                       Value::row({5, 6}), Value::uint32Row({1, 2})});
          },
-         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::sum)},
+         kInPlace, 2, velmora::reference::predictorOf(velmora::reference::ScatterOp::sum)},
         {"scatterIncrement", "scatterIncrement", 1,
          [] { return withSharedTarget({Value::row({1, 2}), Value::uint32Row({2, 2})}); },
-         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::increment)},
+         kInPlace, 2, velmora::reference::predictorOf(velmora::reference::ScatterOp::increment)},
         {"scatterDecrement", "scatterDecrement", 0,
          [] { return withSharedTarget({Value::row({1, 2}), Value::uint32Row({1})}); }, kInPlace,
-         2, referenceOf(velmora::reference::ScatterOp::decrement)},
+         2, velmora::reference::predictorOf(velmora::reference::ScatterOp::decrement)},
         {"scatterSumScaled", "scatterSumScaled", 1,
          [] {
              return withSharedTarget({Value::row({1, 1}), Value::uint32Row({1, 2}),
                                       Value::row({10, 20}), Value::uint32Row({2, 1}),
                                       Value::row({0.5, 2})});
          },
-         {kScatterCannotCreate}, 2, referenceOf(velmora::reference::ScatterOp::sumScaled)},
+         {kScatterCannotCreate}, 2, velmora::reference::predictorOf(velmora::reference::ScatterOp::sumScaled)},
         {"scatterDeductProduct", "scatterDeductProduct", 1,
          [] {
              return withSharedTarget({Value::row({10}), Value::uint32Row({1, 1}),
                                       Value::row({2, 3}), Value::uint32Row({1, 2}),
                                       Value::row({0.5, 4}), Value::uint32Row({2, 1})});
          },
-         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::deduct)},
+         kInPlace, 2, velmora::reference::predictorOf(velmora::reference::ScatterOp::deduct)},
         {"scatterDeductScaledProduct", "scatterDeductScaledProduct", 1,
          [] {
              return withSharedTarget({Value::row({10}), Value::uint32Row({1}), Value::row({2}),
                                       Value::uint32Row({1}), Value::row({0.5}),
                                       Value::row({4}), Value::uint32Row({1})});
          },
-         kInPlace, 2, referenceOf(velmora::reference::ScatterOp::deductScaled)},
+         kInPlace, 2, velmora::reference::predictorOf(velmora::reference::ScatterOp::deductScaled)},
         // The general path: the result, then the scratch matrix.
         {"pageCongruence", "pageCongruence", 1,
          [] {
              return plain({Value::doubles({6, 3, 2}, std::vector<double>(36, 1.0)),
                            Value::doubles({3, 2, 2}, std::vector<double>(12, 0.5))});
          },
-         {kPagesCannotCreate}, 3, referenceOf(velmora::reference::Product::congruence)},
+         {kPagesCannotCreate}, 3, velmora::reference::predictorOf(velmora::reference::Product::congruence)},
         {"pagePremultiply", "pagePremultiply", 1,
          [] {
              return plain({Value::doubles({6, 3, 2}, std::vector<double>(36, 1.0)),
                            Value::doubles({5, 3, 2}, std::vector<double>(30, 0.5))});
          },
-         {kPagesCannotCreate}, 2, referenceOf(velmora::reference::Product::premultiply)},
+         {kPagesCannotCreate}, 2, velmora::reference::predictorOf(velmora::reference::Product::premultiply)},
         {"collocationResidual", "collocationResidual", 2,
          [] {
              return plain({Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
                            Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}),
                            Value::row({0.5, 0.25})});
          },
-         {kDefectsNotCreated, kSumsNotCreated}, 4, referenceOf(velmora::reference::Collocation{})},
+         {kDefectsNotCreated, kSumsNotCreated}, 4, velmora::reference::predictorOf(velmora::reference::Collocation{})},
     };
     // nearestNodeLookup in every build, each raising in its own style.
     for (const char* build : {"win64", "win32", "macos", ""}) {
@@ -158,7 +150,7 @@ std::vector<Case> cases() {
         };
         list.push_back({"nearestNodeLookup_" + std::string(*build ? build : "default"), file, 2,
                         [] { return plain({Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}); },
-                        {creation(0), creation(1)}, 4, referenceOf(grids)});
+                        {creation(0), creation(1)}, 4, velmora::reference::predictorOf(grids)});
     }
     return list;
 }

@@ -74,16 +74,8 @@ struct PluginCase {
     // The refusal of `kind` at input `input` (1-based).
     std::function<Expected(int input, Hostile kind)> refusal;
     // The plug-in's reference, which must predict that refusal too.
-    std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> predict;
+    velmora::reference::Predictor predict;
 };
-
-template <class Build>
-std::function<velmora::reference::Prediction(const velmora::reference::Inputs&)> referenceOf(
-    Build build) {
-    return [build](const velmora::reference::Inputs& in) {
-        return velmora::reference::predict(in, build);
-    };
-}
 
 void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
 
@@ -116,48 +108,48 @@ std::vector<PluginCase> cases() {
         {"scatterSum", "scatterSum", 1,
          {[=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }},
          scatterRefusal,
-         referenceOf(velmora::reference::ScatterOp::sum)},
+         velmora::reference::predictorOf(velmora::reference::ScatterOp::sum)},
         {"scatterIncrement", "scatterIncrement", 1,
          {[=] { return Values{Value::row({1, 2}), list({2})}; }}, scatterRefusal,
-         referenceOf(velmora::reference::ScatterOp::increment)},
+         velmora::reference::predictorOf(velmora::reference::ScatterOp::increment)},
         {"scatterDecrement", "scatterDecrement", 1,
          {[=] { return Values{Value::row({1, 2}), list({1})}; }}, scatterRefusal,
-         referenceOf(velmora::reference::ScatterOp::decrement)},
+         velmora::reference::predictorOf(velmora::reference::ScatterOp::decrement)},
         {"scatterSumScaled", "scatterSumScaled", 1,
          {[=] {
              return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
                            Value::row({0.5})};
          }},
          scatterRefusal,
-         referenceOf(velmora::reference::ScatterOp::sumScaled)},
+         velmora::reference::predictorOf(velmora::reference::ScatterOp::sumScaled)},
         {"scatterDeductProduct", "scatterDeductProduct", 1,
          {[=] {
              return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
                            Value::row({0.5, 4}), list({1})};
          }},
          scatterRefusal,
-         referenceOf(velmora::reference::ScatterOp::deduct)},
+         velmora::reference::predictorOf(velmora::reference::ScatterOp::deduct)},
         {"scatterDeductScaledProduct", "scatterDeductScaledProduct", 1,
          {[=] {
              return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
                            Value::row({0.5}), Value::row({4, 5}), list({2})};
          }},
          scatterRefusal,
-         referenceOf(velmora::reference::ScatterOp::deductScaled)},
+         velmora::reference::predictorOf(velmora::reference::ScatterOp::deductScaled)},
         {"pagePremultiply", "pagePremultiply", 1,
          {[] {
              return Values{Value::doubles({4, 2, 2}, std::vector<double>(16, 1.0)),
                            Value::doubles({3, 2, 2}, std::vector<double>(12, 0.5))};
          }},
          pagesRefusal,
-         referenceOf(velmora::reference::Product::premultiply)},
+         velmora::reference::predictorOf(velmora::reference::Product::premultiply)},
         {"pageCongruence", "pageCongruence", 1,
          {[] {
              return Values{Value::doubles({4, 2, 2}, std::vector<double>(16, 1.0)),
                            Value::doubles({2, 3, 2}, std::vector<double>(12, 0.5))};
          }},
          pagesRefusal,
-         referenceOf(velmora::reference::Product::congruence)},
+         velmora::reference::predictorOf(velmora::reference::Product::congruence)},
         {"collocationResidual", "collocationResidual", 2,
          {[] {
               return Values{Value::doubles({2, 2}, {0, 1, 1, 2}),
@@ -168,7 +160,7 @@ std::vector<PluginCase> cases() {
               return Values{Value::scalar(1), Value::scalar(2), Value::doubles({0, 0})};
           }},
          collocationRefusal,
-         referenceOf(velmora::reference::Collocation{})},
+         velmora::reference::predictorOf(velmora::reference::Collocation{})},
     };
     // The lookup refuses other classes at its type test and unavailable data
     // as it raises out of memory, each build in its own style.
@@ -188,7 +180,7 @@ std::vector<PluginCase> cases() {
                  const velmora::reference::Raised r = velmora::reference::raised(failure, grids);
                  return {r.identifier, r.message};
              },
-             referenceOf(grids)});
+             velmora::reference::predictorOf(grids)});
     }
     return all;
 }
