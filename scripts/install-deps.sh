@@ -11,7 +11,7 @@ packages=(
   octave liboctave-dev libopenblas0-pthread
   valgrind
   util-linux
-  python3-matplotlib
+  python3-matplotlib gcovr
   clang-14 libclang-rt-14-dev
 )
 
