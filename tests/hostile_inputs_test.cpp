@@ -1,8 +1,9 @@
-// Every plug-in, with each input in turn replaced by an array that holds no
-// element data (cell, struct, function handle, object) or whose data the host
-// cannot produce: the call is refused with the plug-in's identifier and
-// message at its place in the checking order, nothing is written, and no
-// input's data is asked for before a class test showed it holds data.
+// Every registered plug-in, its reference entry's sample calls with each
+// input in turn replaced by an array that holds no element data (cell,
+// struct, function handle, object) or whose data the host cannot produce:
+// the call is refused with the plug-in's identifier and message at its place
+// in the checking order, nothing is written, and no input's data is asked for
+// before a class test showed it holds data.
 #include "catalogue.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
