@@ -1,7 +1,9 @@
 // libFuzzer harness for one plug-in, chosen at build time:
 //   VELMORA_FUZZ_PLUGIN       the plug-in's name ("scatterSum", ...)
 //   VELMORA_FUZZ_PLUGIN_FILE  its file under the plug-in directory
-//                             ("win32/nearestNodeLookup", ...)
+//                             ("win32/nearestNodeLookup", ...), by which its
+//                             reference entry (reference/catalogue.h) gives
+//                             its oracle and the inputs it takes
 // The fuzzer's bytes decide the output count, the input count, every input
 // (class, complexity, storage, shape, contents), whether input 1 shares its
 // data with another array, whether one input is passed twice, and whether
@@ -14,7 +16,6 @@
 #include "oracles.h"
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 using namespace velmora::embedded;
@@ -23,40 +24,33 @@ namespace reference = velmora::reference;
 
 namespace {
 
+// What the fuzzer leans each input toward, from the plug-in's reference
+// entry.
+Role roleOf(reference::Operand operand) {
+    switch (operand) {
+        case reference::Operand::values: return Role::values;
+        case reference::Operand::positions: return Role::list;
+        case reference::Operand::grid: return Role::grid;
+    }
+    return Role::any;
+}
+
 struct Target {
     int inputs;               // the count the plug-in takes
     int outputs;              // and the outputs it gives
     std::vector<Role> roles;  // what each input usually is
-    std::function<void(const Call&)> check;
+    reference::Predictor predict;
 };
 
-Target scatterTarget(reference::ScatterOp op) {
-    const reference::ScatterShape shape = reference::scatterShape(op);
-    std::vector<Role> roles(shape.inputs, Role::values);
-    for (const auto& l : shape.lookups) roles[l[1] - 1] = Role::list;
-    return {shape.inputs, 1, roles,
-            [op](const Call& c) { checkAgainst(c, reference::predict(c.before, op)); }};
-}
-
-Target gridTarget(reference::GridBuild build) {
-    return {2, 2, {Role::grid, Role::grid},
-            [build](const Call& c) { checkAgainst(c, reference::predict(c.before, build)); }};
-}
-
-Target targetNamed(const std::string& name, const std::string& file) {
-    if (const auto op = reference::scatterOpNamed(name)) return scatterTarget(*op);
-    if (const auto product = reference::productNamed(name))
-        return {2, 1, {Role::values, Role::values}, [product = *product](const Call& c) {
-                    checkAgainst(c, reference::predict(c.before, product));
-                }};
-    if (name == "collocationResidual")
-        return {3, 2, {Role::values, Role::values, Role::values}, [](const Call& c) {
-                    checkAgainst(c, reference::predict(c.before, reference::Collocation{}));
-                }};
-    if (name == "nearestNodeLookup") {
-        return gridTarget(reference::gridBuildOf(file));
-    }
-    fault("no oracle for plug-in %s", name.c_str());
+// The plug-in's reference entry; a plug-in with none is a finding of the
+// build, reported before any fuzzing.
+Target targetOf(const std::string& file) {
+    const reference::PluginReference* entry = reference::findPluginReference(file);
+    if (!entry)
+        fault("no reference entry for plug-in %s, file %s", VELMORA_FUZZ_PLUGIN, file.c_str());
+    Target t{static_cast<int>(entry->operands.size()), entry->nlhs, {}, entry->predict};
+    for (reference::Operand operand : entry->operands) t.roles.push_back(roleOf(operand));
+    return t;
 }
 
 const Plugin& plugin() {
@@ -65,7 +59,7 @@ const Plugin& plugin() {
 }
 
 const Target& target() {
-    static const Target t = targetNamed(VELMORA_FUZZ_PLUGIN, VELMORA_FUZZ_PLUGIN_FILE);
+    static const Target t = targetOf(VELMORA_FUZZ_PLUGIN_FILE);
     return t;
 }
 
@@ -155,7 +149,7 @@ void fuzzOneCall(Bytes& in) {
                                                            original->data()),
                                         original->dataBytes()))
         fault("the array input 1 shared its data with was written");
-    t.check(call);
+    checkAgainst(call, t.predict(call.before));
 }
 
 }  // namespace

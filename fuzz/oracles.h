@@ -1,16 +1,12 @@
 // The oracle of each plug-in: from copies of the inputs, what the call must
-// raise or return. The index-list plug-ins, the page products,
-// collocationResidual and the lookup are judged by their references
-// (reference/). A finding is reported through `fault`, which ends the run
-// (libFuzzer keeps the input that caused it).
+// raise or return, as the plug-in's reference entry predicts it
+// (reference/catalogue.h). A finding is reported through `fault`, which ends
+// the run (libFuzzer keeps the input that caused it).
 #ifndef VELMORA_FUZZ_ORACLES_H
 #define VELMORA_FUZZ_ORACLES_H
 
-#include "collocation_reference.h"
-#include "grid_reference.h"
-#include "page_reference.h"
+#include "catalogue.h"
 #include "reference.h"
-#include "scatter_reference.h"
 
 #include <algorithm>
 #include <array>

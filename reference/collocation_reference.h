@@ -6,6 +6,7 @@
 #define VELMORA_COLLOCATION_REFERENCE_H
 
 #include "collocation_failures.h"
+#include "plugin_reference.h"
 #include "prediction.h"
 
 namespace velmora::reference {
@@ -55,6 +56,47 @@ inline Prediction predict(const Inputs& c, Collocation) {
     p.outputs.push_back(exactDoubles({n, N - 1}, D));
     if (c.nlhs >= 2) p.outputs.push_back(exactDoubles({n, N - 1}, S));
     return p;
+}
+
+// collocationResidual as the generic sweeps see it.
+inline std::vector<PluginReference> collocationReferences() {
+    namespace catalogue = velmora::collocation;
+    using Values = std::vector<Value>;
+    PluginReference r;
+    r.file = "collocationResidual";
+    r.predict = predictorOf(Collocation{});
+    r.operands = {Operand::values, Operand::values, Operand::values};
+    r.nlhs = 2;
+    r.samples = {
+        [] {
+            return Values{Value::doubles({2, 2}, {0, 1, 1, 2}), Value::doubles({2, 2}, {1, 0, 2, -1}),
+                          Value::row({0.5})};
+        },
+        // One state at one time step, no step sizes: states and states dot 1 x 1.
+        [] { return Values{Value::scalar(1), Value::scalar(2), Value::doubles({0, 0})}; }};
+    r.refusal = [](int input, Unreadable why) {
+        return raised(why == Unreadable::unavailable ? catalogue::kUnavailable[input - 1]
+                                                     : catalogue::kNotElementData[input - 1],
+                      input);
+    };
+    r.creationFailures = {raised(catalogue::kDefectsNotCreated), raised(catalogue::kSumsNotCreated)};
+    // The defects and the sums, header and data block each.
+    r.allocation = {2,
+                    [] {
+                        return Values{Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
+                                      Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}),
+                                      Value::row({0.5, 0.25})};
+                    },
+                    false, false, 4};
+    // Defects of 40 x 2 doubles.
+    r.oversized = OversizedCall{2,
+                                [] {
+                                    const std::vector<double> ones(120, 1.0);
+                                    return Values{Value::doubles({40, 3}, ones),
+                                                  Value::doubles({40, 3}, ones), Value::row({1, 1})};
+                                },
+                                raised(catalogue::kDefectsNotCreated)};
+    return {r};
 }
 
 }  // namespace velmora::reference

@@ -6,6 +6,7 @@
 
 #include "grid_messages.h"
 #include "nearest_node_reference.h"
+#include "plugin_reference.h"
 #include "prediction.h"
 
 #include <cstdint>
@@ -82,6 +83,49 @@ inline Prediction predict(const Inputs& c, const GridBuild& build) {
     p.outputs.push_back(exactDoubles(shape, positions));
     if (c.nlhs >= 2) p.outputs.push_back(exactDoubles(shape, distances));
     return p;
+}
+
+// The lookup's builds as the generic sweeps see them: each in its folder, and
+// the platform default in none.
+inline std::vector<PluginReference> gridReferences() {
+    namespace catalogue = velmora::grids;
+    using Values = std::vector<Value>;
+    std::vector<PluginReference> all;
+    for (const char* file : {"win64/nearestNodeLookup", "win32/nearestNodeLookup",
+                             "macos/nearestNodeLookup", "nearestNodeLookup"}) {
+        const GridBuild build = gridBuildOf(file);
+        PluginReference r;
+        r.file = file;
+        r.predict = predictorOf(build);
+        r.operands = {Operand::grid, Operand::grid};
+        r.nlhs = 2;
+        r.samples = {[] { return Values{Value::row({0, 1, 2}), Value::scalar(1.5)}; },
+                     [] { return Values{Value::scalar(1), Value::row({0.5, 2})}; }};
+        // Other classes are refused at the type test, unavailable data as the
+        // lookup raises out of memory.
+        r.refusal = [build](int input, Unreadable why) {
+            return raised(why == Unreadable::unavailable ? catalogue::kUnavailable[input - 1]
+                                                         : catalogue::kNotDouble[input - 1],
+                          build);
+        };
+        r.creationFailures = {raised(catalogue::kOutputNotCreated[0], build),
+                              raised(catalogue::kOutputNotCreated[1], build)};
+        // Positions and distances, header and data block each.
+        r.allocation = {2,
+                        [] { return Values{Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}; },
+                        false, false, 4};
+        // 100 ascending nodes to place: positions of 100 doubles.
+        r.oversized = OversizedCall{2,
+                                    [] {
+                                        std::vector<double> nodes(100);
+                                        for (size_t k = 0; k < nodes.size(); ++k)
+                                            nodes[k] = 0.01 * static_cast<double>(k);
+                                        return Values{Value::row({0, 1}), Value::row(nodes)};
+                                    },
+                                    raised(catalogue::kOutputNotCreated[0], build)};
+        all.push_back(std::move(r));
+    }
+    return all;
 }
 
 }  // namespace velmora::reference

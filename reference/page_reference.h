@@ -5,6 +5,7 @@
 #define VELMORA_PAGE_REFERENCE_H
 
 #include "page_messages.h"
+#include "plugin_reference.h"
 #include "prediction.h"
 
 #include <algorithm>
@@ -160,6 +161,52 @@ inline Prediction predict(const Inputs& c, Product product) {
                 }
     p.outputs.push_back(std::move(Y));
     return p;
+}
+
+// The two products as the generic sweeps see them.
+inline std::vector<PluginReference> pageReferences() {
+    namespace catalogue = velmora::pages;
+    using Values = std::vector<Value>;
+    const auto filled = [](Dims dims, double value) {
+        size_t elements = 1;
+        for (mwSize d : dims) elements *= d;
+        return Value::doubles(dims, std::vector<double>(elements, value));
+    };
+    // The multipliers' dimensions for blocks 4 x 2 x 2 (samples), 6 x 3 x 2
+    // (the allocation sweep) and 8 x 2 x 4 (a result of 128 doubles).
+    struct Member {
+        const char* file;
+        Dims sample, swept, oversized;
+        // The result alone, or (the general path of pageCongruence) the
+        // result and then the scratch matrix.
+        size_t allocations;
+    };
+    const Member members[] = {
+        {"pagePremultiply", {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2},
+        {"pageCongruence", {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3},
+    };
+    std::vector<PluginReference> all;
+    for (const Member& m : members) {
+        PluginReference r;
+        r.file = m.file;
+        r.predict = predictorOf(*productNamed(m.file));
+        r.operands = {Operand::values, Operand::values};
+        r.nlhs = 1;
+        r.samples = {[=] { return Values{filled({4, 2, 2}, 1.0), filled(m.sample, 0.5)}; }};
+        r.refusal = [](int input, Unreadable why) {
+            return raised(why == Unreadable::unavailable ? catalogue::kUnavailable
+                                                         : catalogue::kType,
+                          input);
+        };
+        r.creationFailures = {raised(catalogue::kAllocation)};
+        r.allocation = {1, [=] { return Values{filled({6, 3, 2}, 1.0), filled(m.swept, 0.5)}; },
+                        false, false, m.allocations};
+        r.oversized = OversizedCall{
+            1, [=] { return Values{filled({8, 2, 4}, 1.0), filled(m.oversized, 1.0)}; },
+            raised(catalogue::kAllocation)};
+        all.push_back(std::move(r));
+    }
+    return all;
 }
 
 }  // namespace velmora::reference

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <functional>
 #include <string>
@@ -112,6 +113,11 @@ struct Raised {
         return identifier == o.identifier && message == o.message;
     }
 };
+
+// As the test suites print it: identifier "message".
+inline void PrintTo(const Raised& r, std::ostream* os) {
+    *os << (r.identifier.empty() ? "(no identifier)" : r.identifier) << " \"" << r.message << "\"";
+}
 
 inline Raised raised(const Failure& failure) { return {failure.identifier, failure.message}; }
 

@@ -4,6 +4,7 @@
 #ifndef VELMORA_SCATTER_REFERENCE_H
 #define VELMORA_SCATTER_REFERENCE_H
 
+#include "plugin_reference.h"
 #include "prediction.h"
 #include "scatter_messages.h"
 
@@ -196,6 +197,91 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
     p.outputs.push_back(std::move(out));
     p.sharing = inPlace ? Sharing::sharesInputOne : Sharing::separate;
     return p;
+}
+
+// The six members as the generic sweeps see them.
+inline std::vector<PluginReference> scatterReferences() {
+    namespace catalogue = velmora::scatter;
+    using Values = std::vector<Value>;
+    const auto list = [](std::vector<uint32_t> p) { return Value::uint32Row(p); };
+    struct Member {
+        const char* file;
+        MakeCall sample;
+        int allocationNlhs;
+        MakeCall allocationCall;
+    };
+    const Member members[] = {
+        {"scatterSum",
+         [=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }, 1,
+         [=] { return Values{Value::row({1, 2}), list({2, 1}), Value::row({5, 6}), list({1, 2})}; }},
+        {"scatterIncrement", [=] { return Values{Value::row({1, 2}), list({2})}; }, 1,
+         [=] { return Values{Value::row({1, 2}), list({2, 2})}; }},
+        {"scatterDecrement", [=] { return Values{Value::row({1, 2}), list({1})}; }, 0,
+         [=] { return Values{Value::row({1, 2}), list({1})}; }},
+        {"scatterSumScaled",
+         [=] {
+             return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
+                           Value::row({0.5})};
+         },
+         1,
+         [=] {
+             return Values{Value::row({1, 1}), list({1, 2}), Value::row({10, 20}), list({2, 1}),
+                           Value::row({0.5, 2})};
+         }},
+        {"scatterDeductProduct",
+         [=] {
+             return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
+                           Value::row({0.5, 4}), list({1})};
+         },
+         1,
+         [=] {
+             return Values{Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}),
+                           Value::row({0.5, 4}), list({2, 1})};
+         }},
+        {"scatterDeductScaledProduct",
+         [=] {
+             return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
+                           Value::row({0.5}), Value::row({4, 5}), list({2})};
+         },
+         1,
+         [=] {
+             return Values{Value::row({10}), list({1}), Value::row({2}), list({1}),
+                           Value::row({0.5}), Value::row({4}), list({1})};
+         }},
+    };
+    std::vector<PluginReference> all;
+    for (const Member& m : members) {
+        const ScatterOp op = *scatterOpNamed(m.file);
+        const ScatterShape shape = scatterShape(op);
+        // Only scatterSumScaled leaves its target alone and writes a copy.
+        const bool inPlace = op != ScatterOp::sumScaled;
+        PluginReference r;
+        r.file = m.file;
+        r.predict = predictorOf(op);
+        r.operands.assign(shape.inputs, Operand::values);
+        for (const auto& l : shape.lookups) r.operands[l[1] - 1] = Operand::positions;
+        r.nlhs = 1;
+        r.samples = {m.sample};
+        r.refusal = [](int input, Unreadable why) {
+            return raised(why == Unreadable::unavailable ? catalogue::kUnavailable
+                                                         : catalogue::kNotElementData,
+                          input);
+        };
+        r.creationFailures = {raised(catalogue::kCannotCreate)};
+        r.allocation = {m.allocationNlhs, m.allocationCall, true, inPlace, 2};
+        if (!inPlace) {
+            // A target of 100 doubles, one pair.
+            r.oversized = OversizedCall{
+                1,
+                [=] {
+                    return Values{Value::row(std::vector<double>(100, 1.0)), list({1}),
+                                  Value::row({2}), list({1}), Value::row({0.5})};
+                },
+                raised(catalogue::kCannotCreate)};
+        }
+        all.push_back(std::move(r));
+    }
+    return all;
 }
 
 }  // namespace velmora::reference

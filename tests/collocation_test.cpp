@@ -77,6 +77,7 @@ TEST(Messages, AreTheTextsCallersMatch) {
 
 const Plugin& plugin() { return velmora::testing::plugin("collocationResidual"); }
 
+using velmora::testing::accepted;
 using velmora::testing::pointers;
 using velmora::testing::sameDoubles;
 using velmora::testing::show;
@@ -110,7 +111,7 @@ TEST_F(CollocationResidual, WorkedExample) {
     const velmora::reference::Judged j = judged(2, {&X, &F, &h});
     EXPECT_EQ(j.difference, "");
     const CallResult& r = j.result;
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(r.output(0).dims(), (Dims{2, 2}));
     EXPECT_EQ(r.output(1).dims(), (Dims{2, 2}));
     EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
@@ -148,7 +149,7 @@ TEST_F(CollocationResidual, EachOperationRoundedOnItsOwnInTheFixedOrder) {
         const velmora::reference::Judged j = judged(2, {&X, &F, &h});
         EXPECT_EQ(j.difference, "");
         const CallResult& r = j.result;
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_TRUE(sameDoubles(r.output(0).values(), {c.defect})) << show(r.output(0).values());
         EXPECT_TRUE(sameDoubles(r.output(1).values(), {c.sum})) << show(r.output(1).values());
     }
@@ -173,7 +174,7 @@ TEST_F(CollocationResidual, MatchesTheReferenceAtSeveralSizes) {
         for (int nlhs : {0, 1, 2}) {
             SCOPED_TRACE("nlhs " + std::to_string(nlhs));
             const velmora::reference::Judged j = judged(nlhs, {&X, &F, &h});
-            ASSERT_TRUE(j.result.ok()) << j.result.message;
+            ASSERT_TRUE(accepted(j.result));
             ASSERT_FALSE(j.prediction.failure);
             EXPECT_EQ(j.difference, "");
         }
@@ -187,13 +188,13 @@ TEST_F(CollocationResidual, StepSizesOfAnyShapeAreTakenInElementOrder) {
     const std::vector<double> steps = {0.5, 0.25, 2, 0.125};
     const Value row = Value::row(steps);
     const CallResult reference = plugin().call(2, {&X, &F, &row});
-    ASSERT_TRUE(reference.ok()) << reference.message;
+    ASSERT_TRUE(accepted(reference));
     const Value others[] = {Value::column(steps), Value::doubles({2, 2}, steps),
                             Value::doubles({2, 1, 2}, steps), Value::doubles({1, 1, 4}, steps)};
     for (const Value& h : others) {
         SCOPED_TRACE(::testing::PrintToString(h.dims()));
         const CallResult r = plugin().call(2, {&X, &F, &h});
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(r.output(0).values(), reference.output(0).values());
         EXPECT_EQ(r.output(1).values(), reference.output(1).values());
     }
@@ -223,7 +224,7 @@ TEST_F(CollocationResidual, EmptySizesGiveEmptyOutputs) {
         const Value F = Value::doubles(c.states, pattern(c.states[0] * c.states[1], 2));
         const Value h = Value::doubles(c.steps, pattern(c.steps[0] * c.steps[1], 3));
         const CallResult r = plugin().call(2, {&X, &F, &h});
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(r.output(0).dims(), c.outputs);
         EXPECT_EQ(r.output(1).dims(), c.outputs);
     }
@@ -246,7 +247,7 @@ TEST_F(CollocationResidual, FillsSlotTwoOnlyWhenTwoOutputsAreAskedFor) {
         SCOPED_TRACE("nlhs = " + std::to_string(c.nlhs));
         const CallResult r = plugin().call(c.nlhs, {&X, &F, &h});
         // ok() includes "no write beyond the slots provided".
-        EXPECT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
+        EXPECT_TRUE(accepted(r));
         EXPECT_EQ(r.slotWritten, c.written);
         ASSERT_TRUE(r.output(0));
         EXPECT_EQ(r.output(0).values(), defects);
@@ -382,19 +383,19 @@ TEST_F(CollocationResidual, ReadsAnyInputWhoseDataHoldOneDoublePerElement) {
     const Value complexX = Value::complexDoubles({2, 3});
     std::memcpy(complexX.pr(), X.pr(), 6 * sizeof(double));
     CallResult r = plugin().call(2, {&complexX, &F, &h});
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
 
     const Value integersF = Value::numeric(mxINT64_CLASS, {2, 3});  // all bits 0: doubles 0
     r = plugin().call(2, {&X, &integersF, &h});
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(r.output(0).values(), (std::vector<double>{1, 0, 2, -1}));
     // Integers holding the bits of F's doubles give F's result: no conversion.
     for (mxClassID c : {mxINT64_CLASS, mxUINT64_CLASS}) {
         const Value bitsOfF = Value::numeric(c, {2, 3});
         std::memcpy(bitsOfF.data(), F.pr(), 6 * sizeof(double));
         r = plugin().call(2, {&X, &bitsOfF, &h});
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
     }
 
@@ -402,7 +403,7 @@ TEST_F(CollocationResidual, ReadsAnyInputWhoseDataHoldOneDoublePerElement) {
     sparseH.pr()[0] = 0.5;
     sparseH.pr()[1] = 0.25;
     r = plugin().call(2, {&X, &F, &sparseH});
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
 }
 
@@ -438,7 +439,7 @@ TEST_F(CollocationResidual, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
             EXPECT_EQ(r.message, c.message);
             for (bool written : r.slotWritten) EXPECT_FALSE(written);
         } else {
-            EXPECT_TRUE(r.ok()) << r.message;
+            EXPECT_TRUE(accepted(r));
         }
         // Only the outputs of a successful call outlive it.
         const size_t handed = c.message ? 0 : static_cast<size_t>(std::max(c.nlhs, 1));

@@ -52,6 +52,7 @@ void PrintTo(const BuildInfo& build, std::ostream* os) { *os << build.name; }
 
 const Plugin& plugin(const BuildInfo& build) { return velmora::testing::plugin(build.plugin); }
 
+using velmora::testing::accepted;
 using velmora::testing::pointers;
 using velmora::testing::sameDoubles;
 using velmora::testing::show;
@@ -234,7 +235,7 @@ TEST_P(NearestNodeLookupCase, GivesItsOutcomeInTheBuildsStyle) {
         EXPECT_EQ(r.strayArraysFreed, 0u);
         return;
     }
-    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_TRUE(accepted(r));
     const Dims shape = inputs[1].dims();
     const size_t slots = static_cast<size_t>(std::max(c.nlhs, 1));
     ASSERT_EQ(r.outputs.size(), slots);
@@ -317,7 +318,7 @@ TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
             EXPECT_EQ(r.identifier, build.identifier ? catalogue::kInternalError : "");
             for (bool written : r.slotWritten) EXPECT_FALSE(written);
         } else {
-            EXPECT_TRUE(r.ok()) << r.message;
+            EXPECT_TRUE(accepted(r));
         }
         const size_t handed = c.message ? 0 : static_cast<size_t>(std::max(c.nlhs, 1));
         EXPECT_EQ(liveArrayCount(), arrays + handed);
@@ -354,7 +355,7 @@ TEST_P(NearestNodeLookupBuild, FindsTheNearestNodeWhereDistancesAreExact) {
         }
         const Value g1 = Value::column(a), g2 = Value::row(b);
         const CallResult r = plugin(GetParam()).call(2, {&g1, &g2});
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(r.output(0).values(), positions);
         EXPECT_EQ(r.output(1).values(), distances);
     }
@@ -372,11 +373,11 @@ TEST(NearestNodeLookupBuilds, AgreeOnEveryInputTheyAllAccept) {
     for (size_t j = 0; j < b.size(); ++j) b[j] = 0.03 * double(j) * double(j) / 10 - 4.1;
     const Value g1 = Value::row(a), g2 = Value::column(b);
     const CallResult reference = plugin(kBuilds[0]).call(2, {&g1, &g2});
-    ASSERT_TRUE(reference.ok());
+    ASSERT_TRUE(accepted(reference));
     for (const BuildInfo& build : kBuilds) {
         SCOPED_TRACE(build.name);
         const CallResult r = plugin(build).call(2, {&g1, &g2});
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(r.output(0).values(), reference.output(0).values());
         EXPECT_TRUE(sameDoubles(r.output(1).values(), reference.output(1).values()));
     }
@@ -663,7 +664,7 @@ TEST(NearestNodeWalkAgainstReference, WholeCallsInEveryBuild) {
         for (const BuildInfo& build : kBuilds) {
             SCOPED_TRACE(std::string(name) + " " + build.name);
             const CallResult r = plugin(build).call(2, {&g1, &g2});
-            ASSERT_TRUE(r.ok()) << r.message;
+            ASSERT_TRUE(accepted(r));
             EXPECT_EQ(r.output(0).values(), expected.positions);
             EXPECT_TRUE(sameDoubles(r.output(1).values(), expected.distances));
         }

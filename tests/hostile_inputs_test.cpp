@@ -1,23 +1,18 @@
-// Every plug-in, with each input in turn replaced by an array that holds no
-// element data (cell, struct, function handle, object) or whose data the host
-// cannot produce: the call is refused with the plug-in's identifier and
-// message at its place in the checking order, nothing is written, and no
-// input's data is asked for before a class test showed it holds data.
-#include "collocation_reference.h"
+// Every registered plug-in, its reference entry's sample calls with each
+// input in turn replaced by an array that holds no element data (cell,
+// struct, function handle, object) or whose data the host cannot produce:
+// the call is refused with the plug-in's identifier and message at its place
+// in the checking order, nothing is written, and no input's data is asked for
+// before a class test showed it holds data.
+#include "catalogue.h"
 #include "embedded_host.h"
-#include "grid_reference.h"
-#include "page_reference.h"
 #include "plugin_calls.h"
-#include "scatter_reference.h"
+#include "registered_plugins.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <map>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,8 +20,12 @@ using namespace velmora::embedded;
 
 namespace {
 
+using velmora::reference::PluginReference;
+using velmora::reference::Raised;
+using velmora::testing::accepted;
 using velmora::testing::plugin;
 using velmora::testing::pointers;
+using velmora::testing::RegisteredPlugin;
 
 enum class Hostile { cell, structure, functionHandle, object, unavailable };
 const Hostile kHostile[] = {Hostile::cell, Hostile::structure, Hostile::functionHandle,
@@ -59,148 +58,32 @@ Value standIn(Hostile h, const Value& original) {
     return Value();
 }
 
-struct Expected {
-    std::string identifier;
-    std::string message;
-};
-
-struct PluginCase {
-    std::string name;  // test-name part
-    std::string file;  // below the plug-in directory
-    int nlhs;
-    // Valid calls; an opaque stand-in goes into the first whose input at its
-    // position is 1 x 1 (and whose other sizes then still agree).
-    std::vector<std::function<std::vector<Value>()>> calls;
-    // The refusal of `kind` at input `input` (1-based).
-    std::function<Expected(int input, Hostile kind)> refusal;
-    // The plug-in's reference, which must predict that refusal too.
-    velmora::reference::Predictor predict;
-};
-
-void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
-
-Expected expected(const velmora::Failure& failure, int input) {
-    return {failure.identifier, velmora::messageOf(failure, input)};
+Raised refusalOf(const PluginReference& r, int input, Hostile kind) {
+    return r.refusal(input, kind == Hostile::unavailable
+                                ? velmora::reference::Unreadable::unavailable
+                                : velmora::reference::Unreadable::noElementData);
 }
 
-Expected scatterRefusal(int input, Hostile kind) {
-    namespace scatter = velmora::scatter;
-    return expected(kind == Hostile::unavailable ? scatter::kUnavailable : scatter::kNotElementData,
-                    input);
-}
-
-Expected pagesRefusal(int input, Hostile kind) {
-    namespace pages = velmora::pages;
-    return expected(kind == Hostile::unavailable ? pages::kUnavailable : pages::kType, input);
-}
-
-Expected collocationRefusal(int input, Hostile kind) {
-    namespace collocation = velmora::collocation;
-    return expected(kind == Hostile::unavailable ? collocation::kUnavailable[input - 1]
-                                                 : collocation::kNotElementData[input - 1],
-                    input);
-}
-
-std::vector<PluginCase> cases() {
-    using Values = std::vector<Value>;
-    const auto list = [](std::vector<uint32_t> p) { return Value::uint32Row(p); };
-    std::vector<PluginCase> all = {
-        {"scatterSum", "scatterSum", 1,
-         {[=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }},
-         scatterRefusal,
-         velmora::reference::predictorOf(velmora::reference::ScatterOp::sum)},
-        {"scatterIncrement", "scatterIncrement", 1,
-         {[=] { return Values{Value::row({1, 2}), list({2})}; }}, scatterRefusal,
-         velmora::reference::predictorOf(velmora::reference::ScatterOp::increment)},
-        {"scatterDecrement", "scatterDecrement", 1,
-         {[=] { return Values{Value::row({1, 2}), list({1})}; }}, scatterRefusal,
-         velmora::reference::predictorOf(velmora::reference::ScatterOp::decrement)},
-        {"scatterSumScaled", "scatterSumScaled", 1,
-         {[=] {
-             return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
-                           Value::row({0.5})};
-         }},
-         scatterRefusal,
-         velmora::reference::predictorOf(velmora::reference::ScatterOp::sumScaled)},
-        {"scatterDeductProduct", "scatterDeductProduct", 1,
-         {[=] {
-             return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
-                           Value::row({0.5, 4}), list({1})};
-         }},
-         scatterRefusal,
-         velmora::reference::predictorOf(velmora::reference::ScatterOp::deduct)},
-        {"scatterDeductScaledProduct", "scatterDeductScaledProduct", 1,
-         {[=] {
-             return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
-                           Value::row({0.5}), Value::row({4, 5}), list({2})};
-         }},
-         scatterRefusal,
-         velmora::reference::predictorOf(velmora::reference::ScatterOp::deductScaled)},
-        {"pagePremultiply", "pagePremultiply", 1,
-         {[] {
-             return Values{Value::doubles({4, 2, 2}, std::vector<double>(16, 1.0)),
-                           Value::doubles({3, 2, 2}, std::vector<double>(12, 0.5))};
-         }},
-         pagesRefusal,
-         velmora::reference::predictorOf(velmora::reference::Product::premultiply)},
-        {"pageCongruence", "pageCongruence", 1,
-         {[] {
-             return Values{Value::doubles({4, 2, 2}, std::vector<double>(16, 1.0)),
-                           Value::doubles({2, 3, 2}, std::vector<double>(12, 0.5))};
-         }},
-         pagesRefusal,
-         velmora::reference::predictorOf(velmora::reference::Product::congruence)},
-        {"collocationResidual", "collocationResidual", 2,
-         {[] {
-              return Values{Value::doubles({2, 2}, {0, 1, 1, 2}),
-                            Value::doubles({2, 2}, {1, 0, 2, -1}), Value::row({0.5})};
-          },
-          // One state at one time step, no step sizes: states and states dot 1 x 1.
-          [] {
-              return Values{Value::scalar(1), Value::scalar(2), Value::doubles({0, 0})};
-          }},
-         collocationRefusal,
-         velmora::reference::predictorOf(velmora::reference::Collocation{})},
-    };
-    // The lookup refuses other classes at its type test and unavailable data
-    // as it raises out of memory, each build in its own style.
-    for (const char* build : {"win64", "win32", "macos", ""}) {
-        const std::string file =
-            *build ? std::string(build) + "/nearestNodeLookup" : "nearestNodeLookup";
-        const velmora::reference::GridBuild grids = velmora::reference::gridBuildOf(file);
-        all.push_back(
-            {std::string("nearestNodeLookup_") + (*build ? build : "default"), file, 2,
-             {[] { return Values{Value::row({0, 1, 2}), Value::scalar(1.5)}; },
-              [] { return Values{Value::scalar(1), Value::row({0.5, 2})}; }},
-             [grids](int input, Hostile kind) -> Expected {
-                 namespace catalogue = velmora::grids;
-                 const velmora::Failure& failure = kind == Hostile::unavailable
-                                                       ? catalogue::kUnavailable[input - 1]
-                                                       : catalogue::kNotDouble[input - 1];
-                 const velmora::reference::Raised r = velmora::reference::raised(failure, grids);
-                 return {r.identifier, r.message};
-             },
-             velmora::reference::predictorOf(grids)});
+// Every registered plug-in, each by its reference entry (a registered plug-in
+// with none fails its tests, naming its file).
+class HostileInputs : public ::testing::TestWithParam<RegisteredPlugin> {
+protected:
+    const PluginReference& reference() const {
+        return velmora::reference::pluginReference(GetParam().file);
     }
-    return all;
-}
-
-class HostileInputs : public ::testing::TestWithParam<PluginCase> {};
+};
 
 // The base calls themselves succeed, and every input's data is asked for only
 // after a class test of that input.
 TEST_P(HostileInputs, ValidCallsTestEachClassBeforeAskingForData) {
-    const PluginCase& c = GetParam();
-    for (const auto& make : c.calls) {
+    const PluginReference& c = reference();
+    for (const auto& make : c.samples) {
         const std::vector<Value> inputs = make();
         const velmora::reference::Inputs before =
             velmora::reference::inputsOf(c.nlhs, pointers(inputs));
         const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
-        ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
-        if (c.predict) {
-            EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, c.predict(before)),
-                      "");
-        }
+        ASSERT_TRUE(accepted(r));
+        EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, c.predict(before)), "");
         std::vector<bool> tested(inputs.size() + 1, false), read(inputs.size() + 1, false);
         for (const HostCall& call : r.hostCalls) {
             const bool isData = call.operation == "mxGetData" || call.operation == "mxGetPr";
@@ -217,15 +100,15 @@ TEST_P(HostileInputs, ValidCallsTestEachClassBeforeAskingForData) {
 }
 
 TEST_P(HostileInputs, AreRefusedInEveryPositionWithNothingChanged) {
-    const PluginCase& c = GetParam();
-    const size_t count = c.calls.front()().size();
+    const PluginReference& c = reference();
+    const size_t count = c.samples.front()().size();
     for (size_t position = 0; position < count; ++position) {
         for (Hostile kind : kHostile) {
             SCOPED_TRACE(std::string(nameOf(kind)) + " as input " + std::to_string(position + 1));
             // The first base call the stand-in fits (the first of all where
             // none does: the class is then tested before any size).
-            std::vector<Value> inputs = c.calls.front()();
-            for (const auto& make : c.calls) {
+            std::vector<Value> inputs = c.samples.front()();
+            for (const auto& make : c.samples) {
                 std::vector<Value> candidate = make();
                 if (!opaque(kind) || candidate[position].elements() == 1) {
                     inputs = std::move(candidate);
@@ -244,14 +127,12 @@ TEST_P(HostileInputs, AreRefusedInEveryPositionWithNothingChanged) {
                 velmora::reference::inputsOf(c.nlhs, pointers(inputs));
             const CallResult r = plugin(c.file).call(c.nlhs, pointers(inputs));
 
-            const Expected expected = c.refusal(static_cast<int>(position) + 1, kind);
-            if (c.predict) {
-                const velmora::reference::Prediction p = c.predict(before);
-                EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, p), "");
-                ASSERT_TRUE(p.failure) << "the reference accepts the call";
-                EXPECT_EQ(p.failure->identifier, expected.identifier);
-                EXPECT_EQ(p.failure->message, expected.message);
-            }
+            const Raised expected = refusalOf(c, static_cast<int>(position) + 1, kind);
+            const velmora::reference::Prediction p = c.predict(before);
+            EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), r, p), "");
+            ASSERT_TRUE(p.failure) << "the reference accepts the call";
+            EXPECT_EQ(p.failure->identifier, expected.identifier);
+            EXPECT_EQ(p.failure->message, expected.message);
             EXPECT_TRUE(r.failed);
             EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
             EXPECT_EQ(r.identifier, expected.identifier);
@@ -272,8 +153,9 @@ TEST_P(HostileInputs, AreRefusedInEveryPositionWithNothingChanged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlugin, HostileInputs, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryPlugin, HostileInputs,
+                         ::testing::ValuesIn(velmora::testing::registeredPlugins()),
+                         [](const auto& info) { return info.param.caseName; });
 
 // A cell's data is a table of addresses: read as doubles it would pass a
 // size test of one double per element, so the class test must come first.

@@ -67,8 +67,7 @@ void expectRefused(const CallResult& result, const std::string& message,
 // What every accepted call must look like: one result in slot 1, the inputs
 // as they were, no array or working block left for the host to free.
 void expectAccepted(const CallResult& result) {
-    EXPECT_FALSE(result.failed) << result.identifier << ": " << result.message;
-    EXPECT_TRUE(result.hostFaults.empty()) << ::testing::PrintToString(result.hostFaults);
+    EXPECT_TRUE(accepted(result));
     ASSERT_EQ(result.slotWritten.size(), 1u);
     EXPECT_TRUE(result.slotWritten[0]);
     ASSERT_EQ(result.outputs.size(), 1u);

@@ -1,17 +1,18 @@
 // The references on their own, on small data whose results are worked out by
 // hand: what they predict, and that `compare` tells a wrong call from a right
-// one. The plug-ins' suites and the fuzzers trust them from here on.
-#include "collocation_reference.h"
-#include "grid_reference.h"
-#include "page_reference.h"
-#include "scatter_reference.h"
+// one; and the catalogue of their entries, against the registry and against
+// the predictors. The plug-ins' suites and the fuzzers trust them from here on.
+#include "catalogue.h"
+#include "registered_plugins.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -628,6 +629,139 @@ TEST(GridReference, ChecksInTheGatewaysOrderInEachBuildsStyle) {
                       "");
         }
     }
+}
+
+// ---- the catalogue of entries ----------------------------------------------
+
+// The registry and the catalogue list the same plug-in files: a plug-in added
+// without an entry, or an entry left behind, fails here by its file.
+TEST(PluginCatalogue, HoldsAnEntryForEveryRegisteredPluginAndNoOther) {
+    const std::vector<std::string> registered = velmora::testing::registeredPluginFiles();
+    ASSERT_FALSE(registered.empty());
+    std::set<std::string> files;
+    for (const PluginReference& r : pluginReferences()) {
+        EXPECT_TRUE(files.insert(r.file).second) << "two entries for " << r.file;
+        EXPECT_NE(std::find(registered.begin(), registered.end(), r.file), registered.end())
+            << "entry " << r.file << " is not a registered plug-in";
+    }
+    for (const std::string& file : registered)
+        EXPECT_TRUE(files.count(file)) << "registered plug-in " << file << " has no entry";
+}
+
+TEST(PluginCatalogue, AnUnknownFileIsRefusedByName) {
+    EXPECT_EQ(findPluginReference("win16/nearestNodeLookup"), nullptr);
+    try {
+        pluginReference("win16/nearestNodeLookup");
+        ADD_FAILURE() << "an unknown file was given an entry";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("\"win16/nearestNodeLookup\""), std::string::npos)
+            << e.what();
+    }
+    ASSERT_NE(findPluginReference("scatterSum"), nullptr);
+    EXPECT_EQ(&pluginReference("scatterSum"), findPluginReference("scatterSum"));
+}
+
+// What each input of a valid call holds, as the entry says it.
+bool holdsOperand(const Value& v, Operand operand) {
+    if (operand == Operand::positions) return v.classId() == mxUINT32_CLASS;
+    if (v.classId() != mxDOUBLE_CLASS) return false;
+    if (operand == Operand::values) return true;
+    const std::vector<double> nodes = v.values();
+    for (size_t k = 1; k < nodes.size(); ++k)
+        if (!(nodes[k - 1] < nodes[k])) return false;
+    return true;
+}
+
+// Every sample call and the allocation sweep's call are valid: the
+// predictor accepts them, its creation messages are the entry's creation
+// failures, and each input holds what the entry says it does.
+TEST(PluginCatalogue, ItsCallsAreValidAndItsCreationFailuresThePredictors) {
+    for (const PluginReference& r : pluginReferences()) {
+        SCOPED_TRACE(r.file);
+        std::set<std::string> creationMessages;
+        for (const Raised& failure : r.creationFailures) creationMessages.insert(failure.message);
+        ASSERT_FALSE(r.samples.empty());
+        std::vector<std::pair<int, MakeCall>> calls;
+        for (const MakeCall& sample : r.samples) calls.emplace_back(r.nlhs, sample);
+        calls.emplace_back(r.allocation.nlhs, r.allocation.make);
+        for (size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(i + 1 < calls.size() ? "sample call " + std::to_string(i + 1)
+                                              : std::string("allocation sweep's call"));
+            const std::vector<Value> inputs = calls[i].second();
+            ASSERT_EQ(inputs.size(), r.operands.size());
+            for (size_t k = 0; k < inputs.size(); ++k)
+                EXPECT_TRUE(holdsOperand(inputs[k], r.operands[k])) << "input " << k + 1;
+            const Prediction p = r.predict(of(calls[i].first, inputs));
+            EXPECT_FALSE(p.failure) << messageOf(p);
+            EXPECT_EQ(p.creationMessages, creationMessages);
+        }
+        // Only a plug-in that writes input 1 in place unshares it, and only
+        // a shared input 1 needs unsharing.
+        EXPECT_TRUE(!r.allocation.unsharesInputOne || r.allocation.sharesInputOne);
+        EXPECT_GT(r.allocation.allocations, 0u);
+    }
+}
+
+// An input whose data cannot be read is refused as the entry says, by the
+// predictor too, at every position of the plainest sample call.
+TEST(PluginCatalogue, ItsRefusalsOfUnreadableDataAreThePredictors) {
+    for (const PluginReference& r : pluginReferences()) {
+        SCOPED_TRACE(r.file);
+        for (size_t k = 0; k < r.operands.size(); ++k) {
+            for (Unreadable why : {Unreadable::noElementData, Unreadable::unavailable}) {
+                std::vector<Value> inputs = r.samples.front()();
+                inputs[k] = why == Unreadable::unavailable
+                                ? Value::unavailable(inputs[k].classId(), inputs[k].dims())
+                                : Value::cell(inputs[k].dims());
+                const Prediction p = r.predict(of(r.nlhs, inputs));
+                const Raised expected = r.refusal(static_cast<int>(k) + 1, why);
+                ASSERT_TRUE(p.failure) << "input " << k + 1;
+                EXPECT_EQ(*p.failure, expected)
+                    << "input " << k + 1 << ": predicted \"" << p.failure->message
+                    << "\", the entry says \"" << expected.message << "\"";
+            }
+        }
+    }
+}
+
+// A call the allocation-limit test makes is valid but for its result, which
+// holds more than the limit lets the host give, and its refusal is one of the
+// plug-in's creation failures.
+TEST(PluginCatalogue, ItsOversizedCallsAskForMoreThanTheSmallLimit) {
+    size_t oversized = 0;
+    for (const PluginReference& r : pluginReferences()) {
+        if (!r.oversized) continue;
+        SCOPED_TRACE(r.file);
+        ++oversized;
+        EXPECT_TRUE(r.creationFailures.count(r.oversized->refusal)) << r.oversized->refusal.message;
+        const std::vector<Value> inputs = r.oversized->make();
+        const Prediction p = r.predict(of(r.oversized->nlhs, inputs));
+        ASSERT_FALSE(p.failure) << messageOf(p);
+        ASSERT_FALSE(p.outputs.empty());
+        size_t elements = 1;
+        for (mwSize d : p.outputs[0].dims) elements *= d;
+        EXPECT_GT(elements * sizeof(double), kSmallAllocationLimit);
+    }
+    EXPECT_GT(oversized, 0u);
+}
+
+// Test names of the registered builds: the plug-in's name, with its folder,
+// or "_default" beside builds of it that lie in folders.
+TEST(RegisteredPlugins, CaseNamesTellTheBuildsApart) {
+    const std::vector<std::string> files = {"scatterSum", "win64/nearestNodeLookup",
+                                            "nearestNodeLookup", "a/b/pageCongruence"};
+    const struct {
+        std::string file;
+        std::string name;
+    } cases[] = {
+        {"scatterSum", "scatterSum"},
+        {"win64/nearestNodeLookup", "nearestNodeLookup_win64"},
+        {"nearestNodeLookup", "nearestNodeLookup_default"},
+        {"a/b/pageCongruence", "pageCongruence_a_b"},
+        // A name that only ends like a build in a folder is another plug-in.
+        {"Lookup", "Lookup"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(velmora::testing::caseNameOf(c.file, files), c.name);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(Messages, AreTheTextsCallersMatch) {
               messageOf(catalogue::kShortList, 7));
 }
 
+using velmora::testing::accepted;
 using velmora::testing::plugin;
 using velmora::testing::pointers;
 using velmora::testing::sameDoubles;
@@ -162,7 +163,7 @@ TEST_P(Results, SlotOneHoldsTheUpdatedTarget) {
     const Judged judged = call.judged();
     const CallResult& r = judged.result;
     EXPECT_EQ(judged.difference, "") << "the reference disagrees";
-    ASSERT_TRUE(r.ok()) << r.message << (r.hostFaults.empty() ? "" : r.hostFaults[0]);
+    ASSERT_TRUE(accepted(r));
     ASSERT_EQ(r.outputs.size(), 1u);
     ASSERT_TRUE(r.output(0));
     std::vector<double> got = r.output(0).values();
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Scatter, Results, ::testing::ValuesIn(resultCases()),
 TEST(Scatter, OutputCountZeroStillFillsSlotOne) {
     Call c{"scatterIncrement", {Value::row({1, 1}), list({2})}};
     CallResult r = c.run(0);
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(accepted(r));
     ASSERT_TRUE(r.output(0));
     EXPECT_EQ(r.output(0).values(), (std::vector<double>{1, 2}));
 }
@@ -216,7 +217,7 @@ TEST(InPlace, ArraysSharingInputOneKeepTheirValues) {
         const Value alias = c.inputs[0];  // a second variable on the same data
         ASSERT_TRUE(alias.sharesDataWith(c.inputs[0]));
         CallResult r = c.run();
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(alias.values(), (std::vector<double>{1, 2}));
         EXPECT_FALSE(alias.sharesDataWith(c.inputs[0]));
         EXPECT_TRUE(r.inputChanged[0]);
@@ -229,7 +230,7 @@ TEST(InPlace, AnUnsharedTargetIsWrittenWithoutACopy) {
     Call c = inPlaceCalls()[0];
     const uint64_t block = c.inputs[0].dataBlockId();
     CallResult r = c.run();
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(c.inputs[0].dataBlockId(), block);
     EXPECT_EQ(r.output(0).dataBlockId(), block);
 }
@@ -377,7 +378,7 @@ TEST(Bounds, AreRowsTimesColumnsModulo2To32) {
         Value target = Value::sparse(65536, 65537, 65536);
         Value ok = list({65536});
         CallResult r = plugin("scatterIncrement").call(1, {&target, &ok});
-        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_TRUE(accepted(r));
         EXPECT_EQ(target.values().back(), 1.0);
         Value past = list({65537});
         r = plugin("scatterIncrement").call(1, {&target, &past});
@@ -494,14 +495,14 @@ TEST(ShortData, WiderDataIsReadWithoutLookingAtTheClass) {
     static_cast<int32_t*>(asInt32.data())[0] = 3;
     static_cast<int32_t*>(asInt32.data())[1] = 1;
     CallResult r = plugin("scatterIncrement").call(1, {&target, &asInt32});
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(target.values(), (std::vector<double>{1, 0, 1}));
 
     Value asDouble = Value::numeric(mxDOUBLE_CLASS, {1, 1});
     static_cast<uint32_t*>(asDouble.data())[0] = 2;
     static_cast<uint32_t*>(asDouble.data())[1] = 3;
     r = plugin("scatterIncrement").call(1, {&target, &asDouble});
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(accepted(r));
     EXPECT_EQ(target.values(), (std::vector<double>{1, 1, 1}))
         << "only the first of the two uint32 values in the element is a pair";
 }
@@ -543,7 +544,7 @@ TEST(Scatter, MatchesTheReferenceOnRandomData) {
     for (const Call& call : calls) {
         SCOPED_TRACE(call.name);
         const Judged judged = call.judged();
-        ASSERT_TRUE(judged.result.ok()) << judged.result.message;
+        ASSERT_TRUE(accepted(judged.result));
         ASSERT_FALSE(judged.prediction.failure);
         EXPECT_EQ(judged.difference, "");
         EXPECT_NE(judged.result.output(0).values(), target) << "the lists changed nothing";
@@ -609,7 +610,7 @@ TEST(Scatter, LeavesNoArrayBehind) {
     for (int i = 0; i < 3; ++i) {
         Call c = inPlaceCalls()[static_cast<size_t>(i)];
         CallResult r = c.run();
-        ASSERT_TRUE(r.ok());
+        ASSERT_TRUE(accepted(r));
     }
     EXPECT_EQ(liveArrayCount(), before);
 }

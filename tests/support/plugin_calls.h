@@ -1,10 +1,12 @@
 // What every GoogleTest suite needs to call a plug-in through the embedded
-// host: each plug-in loaded once, and a call's inputs as the loader takes
-// them.
+// host: each plug-in loaded once, a call's inputs as the loader takes them,
+// and the assertion that a call was accepted.
 #ifndef VELMORA_TESTS_PLUGIN_CALLS_H
 #define VELMORA_TESTS_PLUGIN_CALLS_H
 
 #include "embedded_host.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -27,6 +29,21 @@ inline std::vector<const embedded::Value*> pointers(const std::vector<embedded::
     std::vector<const embedded::Value*> out;
     for (const embedded::Value& v : values) out.push_back(&v);
     return out;
+}
+
+// The call went through: it raised nothing and broke no host rule. If not,
+// says why: the identifier and message raised, and the first host fault.
+//   ASSERT_TRUE(accepted(r));
+inline ::testing::AssertionResult accepted(const embedded::CallResult& r) {
+    if (r.ok()) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult refused = ::testing::AssertionFailure();
+    if (r.failed)
+        refused << "raised " << (r.identifier.empty() ? "(no identifier)" : r.identifier) << " \""
+                << r.message << "\"";
+    if (!r.hostFaults.empty())
+        refused << (r.failed ? "; " : "") << "host fault: " << r.hostFaults.front()
+                << (r.hostFaults.size() > 1 ? " (and more)" : "");
+    return refused;
 }
 
 }  // namespace velmora::testing
