@@ -144,8 +144,9 @@ fi
 longest_first=(pages_bench scatter_bench grids_bench collocation_bench)
 ordered=()
 for program in "${longest_first[@]}" "${programs[@]}"; do
-  [[ " ${programs[*]} " == *" $program "* && " ${ordered[*]} " != *" $program "* ]] &&
+  if [[ " ${programs[*]} " == *" $program "* && " ${ordered[*]} " != *" $program "* ]]; then
     ordered+=("$program")
+  fi
 done
 programs=("${ordered[@]}")
 queues=${#core_list[@]}
