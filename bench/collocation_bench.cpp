@@ -2,7 +2,7 @@
 // loop over raw arrays and a streaming copy of as many bytes (the memory
 // bandwidth floor).
 //
-// Names: <variant>/n:<states>/N:<steps>, with the variants
+// Names: <variant>/collocationResidual/n:<states>/N:<steps>, with the variants
 //   plugin       Plugin::callAsHost with two outputs, as a production host calls:
 //                checks, creation of the two zero-filled outputs, the kernel,
 //                freeing them afterwards
@@ -160,7 +160,8 @@ void overheadBench(benchmark::State& state, int how) {
 int registerAll() {
     for (size_t n : {size_t{10}, size_t{100}})
         for (size_t N : {size_t{1000}, size_t{10000}, size_t{100000}}) {
-            const std::string tail = "/n:" + std::to_string(n) + "/N:" + std::to_string(N);
+            const std::string tail =
+                "/collocationResidual/n:" + std::to_string(n) + "/N:" + std::to_string(N);
             benchmark::RegisterBenchmark(("plugin" + tail).c_str(), pluginBench, n, N, 2);
             benchmark::RegisterBenchmark(("plugin_one" + tail).c_str(), pluginBench, n, N, 1);
             benchmark::RegisterBenchmark(("kernel" + tail).c_str(), kernelBench, n, N);

@@ -1,10 +1,15 @@
 // nearestNodeLookup through the embedded host, side by side with its walk
 // alone, the reference walk and a binary search per node.
 //
-// Names: <variant>/N1:<nodes of grid 1>/N2:<nodes of grid 2>/<grids>, with
+// Names: <variant>/nearestNodeLookup/N1:<nodes of grid 1>/N2:<nodes of grid 2>/<grids>,
+// with
 //   plugin_<build>     Plugin::callAsHost with two outputs, as a production host
-//                      calls (win64: no ascent test; macos, the platform default,
-//                      and win32: both grids tested)
+//                      calls, of the build in plugins/<build>/ (win64: no ascent
+//                      test; macos, the platform default, and win32: both grids
+//                      tested)
+//   plugin             the same of the default build, plugins/nearestNodeLookup
+//                      (the macos checks), on ascending random grids of equal
+//                      length only
 //   reference_<build>  the same gateway built with the reference walk in place of
 //                      its own (reference_walk.h): the whole call as it was
 //   kernel_fresh       the plug-in's walk (64-bit counts) into zero-filled outputs
@@ -54,10 +59,13 @@ const Plugin& plugin(const std::string& path) {
     return *p;
 }
 
+// The lookup of one build (an empty build: the default one, outside the build
+// folders), or its gateway with the reference walk.
 std::string pluginFile(const std::string& build, bool referenceWalk) {
     return referenceWalk ? std::string(VELMORA_REFERENCE_WALK_DIR) + "/" + build +
                                "/nearestNodeLookup.so"
-                         : pluginPath(build + "/nearestNodeLookup");
+                         : pluginPath(build.empty() ? "nearestNodeLookup"
+                                                    : build + "/nearestNodeLookup");
 }
 
 // Strictly ascending grid of `count` nodes with random gaps over about [0, 2 count).
@@ -231,9 +239,12 @@ int registerAll() {
         for (size_t n : {size_t{10000}, size_t{1000000}}) shapes.push_back({n, n, kind});
 
     for (const Shape& s : shapes) {
-        const std::string tail = "/N1:" + std::to_string(s.n1) + "/N2:" + std::to_string(s.n2) +
-                                 "/" + s.kind;
+        const std::string tail = "/nearestNodeLookup/N1:" + std::to_string(s.n1) +
+                                 "/N2:" + std::to_string(s.n2) + "/" + s.kind;
         const bool anyOrder = s.kind == "shuffled" || s.kind == "repeated";
+        if (s.kind == "random" && s.n1 == s.n2)
+            benchmark::RegisterBenchmark(("plugin" + tail).c_str(), pluginBench,
+                                         pluginFile("", false), s.n1, s.n2, s.kind);
         for (const char* build : {"win64", "macos", "win32"}) {
             if (anyOrder && std::string(build) != "win64") continue;
             for (bool referenceWalk : {false, true})

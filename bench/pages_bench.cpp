@@ -10,7 +10,7 @@
 //   pages_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 //               --benchmark_report_aggregates_only=true
 //
-// Names read <product>/<blas>/<variant>/n:<n>/b:<b>, with n = m (or n = r)
+// Names read <product>/<blas>/<variant>/<plug-in>/n:<n>/b:<b>, with n = m (or n = r)
 // the block size and b the blocks per page; per_block is the time of one
 // block. On a shared machine read the _min aggregate.
 #include "embedded_host.h"
@@ -28,6 +28,11 @@ namespace {
 using namespace velmora::embedded;
 
 enum class Product { premultiply, congruence };
+
+// The plug-in that computes a product.
+const char* pluginName(Product product) {
+    return product == Product::premultiply ? "pagePremultiply" : "pageCongruence";
+}
 
 struct Config {
     Product product;
@@ -155,8 +160,8 @@ void runFloor(benchmark::State& state, Config c, BlasTable blas) {
 void runPlugin(benchmark::State& state, Config c, BlasTable blas) {
     const BlasTable before = currentBlas();
     useBlas(blas);
-    static const Plugin premultiply(pluginPath("pagePremultiply"));
-    static const Plugin congruence(pluginPath("pageCongruence"));
+    static const Plugin premultiply(pluginPath(pluginName(Product::premultiply)));
+    static const Plugin congruence(pluginPath(pluginName(Product::congruence)));
     const Plugin& plugin = c.product == Product::premultiply ? premultiply : congruence;
     Inputs in = makeInputs(c);
     Value H = Value::doubles(in.hDims, in.H), J = Value::doubles(in.jDims, in.J);
@@ -186,7 +191,8 @@ int main(int argc, char** argv) {
             for (mwSize b : {1, 4})
                 for (const BlasTable& blas : tables) {
                     const Config c{product, n, b};
-                    const std::string tail = "/n:" + std::to_string(n) + "/b:" + std::to_string(b);
+                    const std::string tail = std::string("/") + pluginName(product) + "/n:" +
+                                             std::to_string(n) + "/b:" + std::to_string(b);
                     const std::string head =
                         std::string(product == Product::premultiply ? "premultiply/"
                                                                     : "congruence/") +

@@ -4,9 +4,21 @@ plug-in, encoded as the choices the harness reads (fuzz_inputs.h, Bytes).
 
 Run from anywhere: python3 fuzz/make_seeds.py. The files it writes are kept in
 the repository; rerun it after changing how the harness reads its bytes.
+
+    python3 fuzz/make_seeds.py --check --plugins <list>
+
+writes nothing: it fails, naming the plug-in, when a plug-in of the list has no
+seeds here, when seeds here name a plug-in the list does not hold, or when
+fuzz/corpus/ is not byte for byte what this script writes (a file missing,
+changed or extra, or a folder of no plug-in). <list> is the plug-in registry's
+list: lines "plugin <name> ..." (build/velmora-plugins.txt, or the fuzz
+build's plugin_names); its other lines are not read.
 """
+import argparse
 import os
+import shutil
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -329,9 +341,18 @@ SEEDS["nearestNodeLookup"] = {
 }
 
 
-def main():
+def corpus_dir():
+    return os.path.join(HERE, "corpus")
+
+
+def write():
+    # A folder of a plug-in that has no seeds any more goes.
+    if os.path.isdir(corpus_dir()):
+        for folder in os.listdir(corpus_dir()):
+            if folder not in SEEDS:
+                shutil.rmtree(os.path.join(corpus_dir(), folder))
     for plugin, seeds in SEEDS.items():
-        directory = os.path.join(HERE, "corpus", plugin)
+        directory = os.path.join(corpus_dir(), plugin)
         os.makedirs(directory, exist_ok=True)
         for old in os.listdir(directory):
             os.remove(os.path.join(directory, old))
@@ -340,5 +361,81 @@ def main():
                 f.write(data)
 
 
+def registered_names(path):
+    """The plug-in names of a registry list, in order, each once (the
+    lookup's builds share one name)."""
+    names = []
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if len(words) >= 2 and words[0] == "plugin" and words[1] not in names:
+                names.append(words[1])
+    return names
+
+
+def problems(registered, seeds, corpus):
+    """What keeps the seeds and the corpus in `corpus` from matching the
+    registered plug-ins and `seeds` ({plug-in: {seed: bytes}}), one line each,
+    naming the plug-in."""
+    found = []
+    rerun = " (run python3 fuzz/make_seeds.py)"
+    if not registered:
+        found.append("the plug-in list names no plug-in")
+    for name in registered:
+        if not seeds.get(name):
+            found.append(f"plug-in {name} is registered but has no seeds: add them to SEEDS "
+                         "in fuzz/make_seeds.py and run it")
+    for name in seeds:
+        if name not in registered:
+            found.append(f"fuzz/make_seeds.py has seeds for {name}, which is not a registered "
+                         "plug-in")
+    folders = sorted(os.listdir(corpus)) if os.path.isdir(corpus) else []
+    for folder in folders:
+        if folder not in seeds:
+            found.append(f"fuzz/corpus/{folder} belongs to no plug-in with seeds in "
+                         "fuzz/make_seeds.py" + rerun)
+    for name, expected in seeds.items():
+        directory = os.path.join(corpus, name)
+        if not os.path.isdir(directory):
+            found.append(f"plug-in {name}: fuzz/corpus/{name} is missing" + rerun)
+            continue
+        present = set(os.listdir(directory))
+        for seed in sorted(set(expected) - present):
+            found.append(f"plug-in {name}: seed {seed} is missing from fuzz/corpus/{name}" + rerun)
+        for seed in sorted(present - set(expected)):
+            found.append(f"plug-in {name}: fuzz/corpus/{name}/{seed} is not a seed "
+                         "fuzz/make_seeds.py writes" + rerun)
+        for seed in sorted(present & set(expected)):
+            path = os.path.join(directory, seed)
+            written = None
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    written = f.read()
+            if written != expected[seed]:
+                found.append(f"plug-in {name}: fuzz/corpus/{name}/{seed} differs from "
+                             "what fuzz/make_seeds.py writes" + rerun)
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes or checks the fuzz seed corpora.")
+    parser.add_argument("--check", action="store_true",
+                        help="check the seeds and the committed corpus; write nothing")
+    parser.add_argument("--plugins", help="the plug-in registry's list (lines \"plugin <name> ...\")")
+    args = parser.parse_args()
+    if not args.check:
+        write()
+        return 0
+    if not args.plugins:
+        parser.error("--check needs --plugins <list>")
+    found = problems(registered_names(args.plugins), SEEDS, corpus_dir())
+    for line in found:
+        print("fuzz seeds: " + line, file=sys.stderr)
+    if found:
+        return 1
+    print("fuzz seeds: every registered plug-in has seeds; fuzz/corpus/ is as written")
+    return 0
+
+
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark (the four Google Benchmark programs and the Octave
-# benchmarks in bench/octave/) with repetitions, and writes
+# Runs every benchmark (the Google Benchmark program of every plug-in family,
+# as the build lists them in bench/benchmarks.txt, and the Octave benchmarks
+# in bench/octave/) with repetitions, and writes
 # bench/results/<date>-<machine>/report.md: the machine's context, tables
 # side by side, and PNG plots (bench/report.py, matplotlib).
 #
@@ -119,8 +120,35 @@ run_program() {
     taskset -c "$core" "$build/bench/$program" "${args[@]}" >"$out/$program.txt" 2>&1
 }
 
-# One queue of programs per core, the longest first.
-programs=(pages_bench scatter_bench grids_bench collocation_bench)
+# The programs, one per plug-in family, as the build found them in the plug-in
+# registry; each needs its cases for the reduced modes above.
+programs=()
+while read -r word program; do
+  [ "$word" = program ] || continue
+  case $mode in
+    quick) cases=${quick_filter[$program]:-} ;;
+    dry) cases=${dry_filter[$program]:-} ;;
+    *) cases=. ;;
+  esac
+  if [ -z "$cases" ]; then
+    echo "$program has no $mode cases: add it to ${mode}_filter in scripts/run-benchmarks.sh" >&2
+    exit 1
+  fi
+  programs+=("$program")
+done <"$build/bench/benchmarks.txt"
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "$build/bench/benchmarks.txt lists no benchmark program" >&2
+  exit 1
+fi
+# One queue of programs per core, the longest first (those not named here last).
+longest_first=(pages_bench scatter_bench grids_bench collocation_bench)
+ordered=()
+for program in "${longest_first[@]}" "${programs[@]}"; do
+  if [[ " ${programs[*]} " == *" $program "* && " ${ordered[*]} " != *" $program "* ]]; then
+    ordered+=("$program")
+  fi
+done
+programs=("${ordered[@]}")
 queues=${#core_list[@]}
 pids=()
 for ((q = 0; q < queues; q++)); do

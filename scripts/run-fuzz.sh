@@ -8,6 +8,7 @@
 #   VELMORA_FUZZ_SECONDS  time per fuzzer (default 60)
 #   VELMORA_FUZZ_JOBS     fuzzers run side by side (default: processor count)
 #   VELMORA_FUZZ_BUILD_DIR  build directory (default build-fuzz)
+#   VELMORA_BUILD_JOBS    parallel compile jobs (default: processor count)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,7 +17,13 @@ jobs=${VELMORA_FUZZ_JOBS:-$(nproc)}
 build=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Every plug-in the registry holds has its seeds, and fuzz/corpus/ is what
+# fuzz/make_seeds.py writes; otherwise stop here, naming the plug-in.
+if ! python3 fuzz/make_seeds.py --check --plugins "$build/plugin_fuzzers"; then
+  echo "fuzz: the seeds do not match the plug-in registry (see above)" >&2
+  exit 1
+fi
+cmake --build "$build" -j "${VELMORA_BUILD_JOBS:-$(nproc)}"
 
 # The program links the shared sanitizer runtime after the C++ library, which
 # is harmless here; any report aborts, and leaks are looked for at every exit.
@@ -24,26 +31,33 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# The fuzzers, one per plug-in build, as the fuzz build found them in the
+# plug-in registry (lines "plugin <name> <fuzzer>").
 fuzzers=()
-for f in "$build"/fuzz_*; do
-  [ -x "$f" ] && fuzzers+=("$(basename "$f")")
-done
+while read -r word _ fuzzer; do
+  [ "$word" = plugin ] && fuzzers+=("$fuzzer")
+done <"$build/plugin_fuzzers"
+
+# The seeds of a fuzzer: its plug-in's, which the builds of one plug-in share.
+seeds_of() {
+  awk -v fuzzer="$1" '$1 == "plugin" && $3 == fuzzer { print "fuzz/corpus/" $2 }' \
+    "$2/plugin_fuzzers"
+}
 
 run_one() {
   local name=$1 build=$2 seconds=$3
   local plugin=${name#fuzz_}
   local work="$build/corpus/$plugin" findings="$build/findings/$plugin"
-  local seeds=()
-  # The builds of one plug-in share its seeds.
-  [ -d "fuzz/corpus/${plugin%%_*}" ] && seeds=("fuzz/corpus/${plugin%%_*}")
+  local seeds
+  seeds=$(seeds_of "$name" "$build")
   mkdir -p "$work" "$findings"
   local rc=0
-  "$build/$name" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=20 \
+  "$build/$name" "$work" "$seeds" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=4096 -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
     >"$build/logs/$plugin.log" 2>&1 || rc=$?
   echo $rc >"$build/logs/$plugin.rc"
 }
-export -f run_one
+export -f run_one seeds_of
 rm -rf "$build/logs" "$build/findings"
 mkdir -p "$build/logs"
 status=0
@@ -58,9 +72,9 @@ folders=$(cat "$build/plugin_folders")
 # from one pass over it with libFuzzer's coverage report. (The edges include
 # the sanitizers' error branches, which a clean run never takes.)
 plugin_edges() {
-  local name=$1 plugin=$2 seeds=()
-  [ -d "fuzz/corpus/${plugin%%_*}" ] && seeds=("fuzz/corpus/${plugin%%_*}")
-  { "$build/$name" "$build/corpus/$plugin" "${seeds[@]}" -runs=0 -print_coverage=1 2>&1 || true; } |
+  local name=$1 plugin=$2 seeds
+  seeds=$(seeds_of "$name" "$build")
+  { "$build/$name" "$build/corpus/$plugin" "$seeds" -runs=0 -print_coverage=1 2>&1 || true; } |
     awk -v folders="$folders" '/^(COVERED|UNCOVERED)_FUNC/ && $0 ~ ("/(" folders ")/") {
            split($5, e, "/"); covered += e[1]; total += e[2]
            functions++; if ($1 == "COVERED_FUNC:") reached++ }
