@@ -163,3 +163,16 @@ function(velmora_add_plugin name)
                               SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   endif()
 endfunction()
+
+# velmora_registered_plugin_files(<out>): the file below the plug-in directory
+# of every plug-in registered so far ("scatterSum", "win32/nearestNodeLookup"),
+# comma-separated, for code that must reach every plug-in.
+function(velmora_registered_plugin_files out)
+  set(files "")
+  foreach(plugin ${VELMORA_PLUGINS})
+    get_target_property(file ${plugin} VELMORA_PLUGIN_FILE)
+    list(APPEND files ${file})
+  endforeach()
+  string(REPLACE ";" "," files "${files}")
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()

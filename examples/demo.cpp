@@ -1,8 +1,11 @@
 // Loads every built plug-in through the embedded host and runs it on a worked
-// example, printing the inputs and what the call returned.
+// example, printing the inputs and what the call returned. A plug-in the build
+// registered that no example here runs is reported, and fails the demo.
 #include "embedded_host.h"
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,13 @@ void print(const char* label, const Value& v) {
 }
 
 int failures = 0;
+std::set<std::string> shown;  // the plug-in files run so far
 
 // Runs `name` on `inputs` asking for `nlhs` outputs and prints everything.
 void run(const std::string& name, int nlhs, const std::vector<Value>& inputs,
          const std::string& plugin = "") {
     const std::string file = plugin.empty() ? name : plugin;
+    shown.insert(file);
     std::printf("%s\n", file.c_str());
     std::vector<const Value*> args;
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -98,6 +103,13 @@ int main() {
         run("nearestNodeLookup", 2, {Value::row({0, 1, 2, 3}), Value::row({2.9, 0.4})},
             std::string(build) + "/nearestNodeLookup");
 
+    std::istringstream registered(VELMORA_REGISTERED_PLUGIN_FILES);
+    for (std::string file; std::getline(registered, file, ',');) {
+        if (!shown.count(file)) {
+            std::printf("%s: registered, but no worked example here runs it\n", file.c_str());
+            ++failures;
+        }
+    }
     if (failures) std::printf("%d plug-in(s) could not be run cleanly\n", failures);
     return failures ? 1 : 0;
 }
