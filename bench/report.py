@@ -52,6 +52,21 @@ def load(directory, program):
     return rows
 
 
+def programs(directory):
+    """The benchmark programs whose results lie in `directory`, by name."""
+    return sorted(f[:-len(".json")] for f in os.listdir(directory) if f.endswith("_bench.json"))
+
+
+def plain_section(directory, program, lines):
+    """A program without a section of its own: its rows in a plain table, so
+    that no program's results are left out of the report."""
+    rows = [[name, fmt(row["ns"], 0)] for name, row in load(directory, program).items()
+            if not name.startswith("overhead/")]
+    if rows:
+        lines += [f"## {program}", "", "Nanoseconds per call, the fastest repetition.", "",
+                  table(["case", "ns"], rows), ""]
+
+
 def field(name, key):
     m = re.search(r"(?:^|/)" + key + r":([0-9]+)", name)
     return int(m.group(1)) if m else None
@@ -355,7 +370,7 @@ def scatter_section(directory, lines):
 
 def overhead_section(directory, lines):
     body = []
-    for program in ["scatter_bench", "collocation_bench", "grids_bench"]:
+    for program in programs(directory):
         for name, row in load(directory, program).items():
             if name.startswith("overhead/"):
                 body.append([program, name.split("/", 1)[1], fmt(row["ns"], 0)])
@@ -426,10 +441,13 @@ def main():
              "run, the variants of a case measured side by side. The machine is shared: read "
              "ratios rather than absolute times.", "", "## Machine and build", ""]
     lines += [f"- **{k}**: {v}" for k, v in context(d, args.source).items()] + [""]
-    grids_section(d, lines)
-    pages_section(d, lines)
-    collocation_section(d, lines)
-    scatter_section(d, lines)
+    sections = {"grids_bench": grids_section, "pages_bench": pages_section,
+                "collocation_bench": collocation_section, "scatter_bench": scatter_section}
+    for section in sections.values():
+        section(d, lines)
+    for program in programs(d):
+        if program not in sections:
+            plain_section(d, program, lines)
     overhead_section(d, lines)
     octave_section(d, lines)
     with open(os.path.join(d, "report.md"), "w") as f:
