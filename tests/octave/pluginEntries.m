@@ -1,8 +1,10 @@
-function entries = pluginEntries(plugins)
-  % entries = pluginEntries([plugins]): the table entry of every registered
-  % plug-in (plugins: registeredPlugins() by default), one struct element per
-  % name in the order the registry first names them, each from its family's
-  % table (<family>Table.m in this folder), field `family` added. An entry:
+function entries = pluginEntries(plugins, tables)
+  % entries = pluginEntries([plugins[, tables]]): the table entry of every
+  % registered plug-in (plugins: registeredPlugins() by default), one struct
+  % element per name in the order the registry first names them, each from
+  % its family's table, field `family` added. tables: a struct with one field
+  % per family, its table; by default every <family>Table.m of this folder
+  % (<family>Table() returns the table). An entry:
   %   name         the plug-in
   %   outputs      the outputs the benchmarks ask for
   %   valid        small valid inputs (a cell), which the call accepts
@@ -24,43 +26,44 @@ function entries = pluginEntries(plugins)
   if (nargin < 1)
     plugins = registeredPlugins();
   end
-  here = fileparts(mfilename("fullpath"));
+  if (nargin < 2)
+    tables = struct();
+    here = fileparts(mfilename("fullpath"));
+    for file = regexprep({dir(fullfile(here, "*Table.m")).name}, 'Table\.m$', '')
+      tables.(file{1}) = feval([file{1} "Table"]);
+    end
+  end
   [names, first] = unique({plugins.name}, "first");
   [~, order] = sort(first);
   names = names(order);
   families = {plugins(first(order)).family};
 
-  tables = regexprep({dir(fullfile(here, "*Table.m")).name}, 'Table\.m$', '');
-  unknown = setdiff(tables, families);
-  for f = 1:numel(unknown)
-    listed = strjoin({feval([unknown{f} "Table"]).name}, ", ");
-    error("velmoraTest:registry", "%sTable.m has entries for %s, but no plug-in of family %s is registered", ...
-          unknown{f}, listed, unknown{f});
+  for family = fieldnames(tables)'
+    table = tables.(family{1});
+    registered = names(strcmp(families, family{1}));
+    if (isempty(registered))
+      error("velmoraTest:registry", "%sTable.m has entries for %s, but no plug-in of family %s is registered", ...
+            family{1}, strjoin({table.name}, ", "), family{1});
+    end
+    for t = 1:numel(table)
+      if (! any(strcmp(table(t).name, registered)))
+        error("velmoraTest:registry", "%sTable.m has an entry for %s, which is not a registered plug-in of family %s", ...
+              family{1}, table(t).name, family{1});
+      end
+      if (sum(strcmp(table(t).name, {table.name})) > 1)
+        error("velmoraTest:registry", "%sTable.m has more than one entry for %s", family{1}, table(t).name);
+      end
+    end
   end
 
   entries = [];
-  byFamily = struct();
   for k = 1:numel(names)
     family = families{k};
-    if (! any(strcmp(family, tables)))
-      error("velmoraTest:registry", "plug-in %s (family %s) is registered, but there is no %sTable.m in %s", ...
-            names{k}, family, family, here);
+    if (! isfield(tables, family))
+      error("velmoraTest:registry", "plug-in %s (family %s) is registered, but there is no %sTable.m", ...
+            names{k}, family, family);
     end
-    if (! isfield(byFamily, family))
-      table = feval([family "Table"]);
-      registered = names(strcmp(families, family));
-      for t = 1:numel(table)
-        if (! any(strcmp(table(t).name, registered)))
-          error("velmoraTest:registry", "%sTable.m has an entry for %s, which is not a registered plug-in of family %s", ...
-                family, table(t).name, family);
-        end
-        if (sum(strcmp(table(t).name, {table.name})) > 1)
-          error("velmoraTest:registry", "%sTable.m has more than one entry for %s", family, table(t).name);
-        end
-      end
-      byFamily.(family) = table;
-    end
-    table = byFamily.(family);
+    table = tables.(family);
     entry = table(strcmp({table.name}, names{k}));
     if (isempty(entry))
       error("velmoraTest:registry", "plug-in %s (family %s) is registered, but %sTable.m has no entry for it", ...

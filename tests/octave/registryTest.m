@@ -81,7 +81,6 @@ for k = 1:numel(entries)
 end
 
 %% A plug-in and its table entry, each without the other: an error naming it.
-here = fileparts(which("pluginEntries"));
 extra = @(list, name, family) [list, struct("name", name, "folder", ".", "family", family, "api", false)];
 without = @(list, names) list(! ismember({list.name}, names));
 mismatches = {
@@ -91,7 +90,7 @@ mismatches = {
   "plug-in with no entry", extra(plugins, "scatterSquare", "scatter"), ...
       "plug-in scatterSquare (family scatter) is registered, but scatterTable.m has no entry for it"
   "family with no table", extra(plugins, "meshRefine", "meshes"), ...
-      sprintf("plug-in meshRefine (family meshes) is registered, but there is no meshesTable.m in %s", here)
+      "plug-in meshRefine (family meshes) is registered, but there is no meshesTable.m"
   "table of no registered family", without(plugins, {"pagePremultiply", "pageCongruence"}), ...
       "pagesTable.m has entries for pagePremultiply, pageCongruence, but no plug-in of family pages is registered"
 };
@@ -99,3 +98,10 @@ for m = 1:rows(mismatches)
   [what, registry, message] = mismatches{m, :};
   expectError(@() pluginEntries(registry), "velmoraTest:registry", message, what);
 end
+
+%% Tables given: an entry with its family added, and one named twice.
+alpha = struct("name", "alpha", "folder", ".", "family", "fam1", "api", false);
+read = pluginEntries([alpha, setfield(alpha, "folder", "sub")], struct("fam1", struct("name", "alpha", "calls", 3)));
+expectEqual({numel(read), read.name, read.family, read.calls}, {1, "alpha", "fam1", 3}, "the entry of a given table");
+expectError(@() pluginEntries(alpha, struct("fam1", struct("name", {"alpha", "alpha"}))), "velmoraTest:registry", ...
+            "fam1Table.m has more than one entry for alpha", "entry named twice");
