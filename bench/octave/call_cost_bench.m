@@ -35,6 +35,13 @@ if (isempty(floorDir))
 end
 addpath(pluginDir);
 addpath(floorDir);
+% The plug-in list of the build (build/velmora-plugins.txt, or
+% $VELMORA_PLUGIN_LIST) and the plug-ins' tables, tests/octave/*Table.m.
+pluginList = getenv("VELMORA_PLUGIN_LIST");
+if (isempty(pluginList))
+  pluginList = fullfile(pluginDir, "..", "velmora-plugins.txt");
+end
+addpath(fullfile(here, "..", "..", "tests", "octave"));
 if (exist("trivialMex") != 3)
   error("call_cost_bench: trivialMex not found in %s (cmake --build build --target trivialMex)", floorDir);
 end
@@ -42,42 +49,23 @@ rand("state", 1);  randn("state", 1);
 rounds = 5;
 u1 = uint32(1);
 
+% Every registered plug-in, with its smallest call and its calls on n
+% elements, from its family's table (tests/octave).
+plugins = pluginEntries(registeredPlugins(pluginList));
 % Cases: name, elements, set-up code, call, outputs asked for, floor inputs,
 % Octave's own work beside it ("" for none).
 cases = cell(0, 7);
-smallest = {
-  "scatterSum",                 "t = 1; s = 1;", "scatterSum(t, u1, s, u1)", 1, "t, u1, s, u1"
-  "scatterIncrement",           "t = 1;", "scatterIncrement(t, u1)", 1, "t, u1"
-  "scatterDecrement",           "t = 1;", "scatterDecrement(t, u1)", 1, "t, u1"
-  "scatterSumScaled",           "t = 1; s = 1; w = 1;", "scatterSumScaled(t, u1, s, u1, w)", 1, "t, u1, s, u1, w"
-  "scatterDeductProduct",       "t = 1; s = 1; w = 1;", "scatterDeductProduct(t, u1, s, u1, w, u1)", 1, "t, u1, s, u1, w, u1"
-  "scatterDeductScaledProduct", "t = 1; s = 1; w = 1;", "scatterDeductScaledProduct(t, u1, s, u1, w, w, u1)", 1, "t, u1, s, u1, w, w, u1"
-  "pagePremultiply",            "H = 1; J = 1;", "pagePremultiply(H, J)", 1, "H, J"
-  "pageCongruence",             "H = 1; J = 1;", "pageCongruence(H, J)", 1, "H, J"
-  "collocationResidual",        "X = [0 1]; F = [1 2]; h = 0.5;", "collocationResidual(X, F, h)", 2, "X, F, h"
-  "nearestNodeLookup",          "g1 = 1; g2 = 1;", "nearestNodeLookup(g1, g2)", 2, "g1, g2"
-};
-for i = 1:rows(smallest)
-  cases(end + 1, :) = {smallest{i, 1}, 1, smallest{i, 2}, smallest{i, 3}, smallest{i, 4}, smallest{i, 5}, ""};
+for k = 1:numel(plugins)
+  cost = plugins(k).callCost;
+  cases(end + 1, :) = {plugins(k).name, 1, cost.setup, cost.call, plugins(k).outputs, cost.floorInputs, ""};
 end
 for n = [1e3 1e4 1e5 1e6]
-  % In-place members: a target of n elements, one pair; their work is the copy.
-  inPlace = sprintf("t = randn(%d, 1); s = 1; w = 1;", n);
-  for i = 1:6
-    cases(end + 1, :) = {smallest{i, 1}, n, inPlace, smallest{i, 3}, 1, smallest{i, 5}, "t + 0"};
+  for k = 1:numel(plugins)
+    cost = plugins(k).callCost;
+    sized = cost.at(n);
+    [setup, work] = sized{:};
+    cases(end + 1, :) = {plugins(k).name, n, setup, cost.call, plugins(k).outputs, cost.floorInputs, work};
   end
-  % Page stacks of n elements (2x2 pages), multipliers 2x2 per page.
-  P = n / 4;
-  pages = sprintf("H = randn(2, 2, %d); H = H + permute(H, [2 1 3]); J = randn(2, 2, %d);", P, P);
-  cases(end + 1, :) = {"pagePremultiply", n, pages, "pagePremultiply(H, J)", 1, "H, J", sprintf("zeros(2, 2, %d)", P)};
-  cases(end + 1, :) = {"pageCongruence", n, pages, "pageCongruence(H, J)", 1, "H, J", sprintf("zeros(2, 2, %d)", P)};
-  % 4 states over n / 4 time steps; two outputs of 4 x (n / 4 - 1).
-  N = n / 4;
-  cases(end + 1, :) = {"collocationResidual", n, sprintf("X = randn(4, %d); F = randn(4, %d); h = rand(1, %d);", N, N, N - 1), ...
-                       "collocationResidual(X, F, h)", 2, "X, F, h", sprintf("zeros(4, %d); zeros(4, %d)", N - 1, N - 1)};
-  % Two ascending grids of n nodes; two outputs of n.
-  cases(end + 1, :) = {"nearestNodeLookup", n, sprintf("g1 = sort(rand(1, %d)); g2 = sort(rand(1, %d));", n, n), ...
-                       "nearestNodeLookup(g1, g2)", 2, "g1, g2", sprintf("zeros(1, %d); zeros(1, %d)", n, n)};
 end
 
 results = zeros(rows(cases), 3);  % plug-in, trivial MEX, Octave's own work
@@ -125,7 +113,7 @@ fprintf("or creation of the outputs (zeros, the others); ratio = plug-in / (floo
 fprintf("| %-26s | %8s | %10s | %10s | %10s | %7s |\n", "plug-in", "elements", "plug-in", "floor", "own", "ratio");
 fprintf("|%s|%s|%s|%s|%s|%s|\n", repmat("-", 1, 28), repmat("-", 1, 10), repmat("-", 1, 12), ...
         repmat("-", 1, 12), repmat("-", 1, 12), repmat("-", 1, 9));
-names = smallest(:, 1);
+names = {plugins.name};
 for j = 1:numel(names)
   for i = find(strcmp(cases(:, 1), names{j}))'
     fprintf("| %-26s | %8d | %10.1f | %10.1f | %10.1f | %6.2fx |\n", cases{i, 1}, cases{i, 2}, ...

@@ -36,109 +36,51 @@ function [plugin, alternative] = sideBySide(pluginCall, alternativeCall, outputs
   end
 end
 
-function Y = congruenceLoop(H, J, n, b, m, P)
-  % J(p)' * H(p, j) * J(p) page by page, block by block.
-  Y = zeros(b * m, m, P);
-  for p = 1:P
-    Jp = J(:, :, p);
-    for j = 1:b
-      Y((j - 1) * m + (1:m), :, p) = Jp' * H((j - 1) * n + (1:n), :, p) * Jp;
-    end
-  end
-end
-
-function Y = premultiplyLoop(H, J, n, b, r, P)
-  % J(p) * H(p, j) page by page, block by block.
-  Y = zeros(b * r, n, P);
-  for p = 1:P
-    Jp = J(:, :, p);
-    for j = 1:b
-      Y((j - 1) * r + (1:r), :, p) = Jp * H((j - 1) * n + (1:n), :, p);
-    end
-  end
-end
-
-function [D, S] = trapezoidalVectorised(X, F, h)
-  S = F(:, 2:end) + F(:, 1:end - 1);
-  D = (X(:, 2:end) - X(:, 1:end - 1)) - S .* h;
-end
-
-function [position, distance] = nearestByInterp1(g1, g2)
-  position = interp1(g1, 1:numel(g1), g2, "nearest", "extrap");
-  distance = abs(g2 - g1(position));
-end
-
 pluginDir = getenv("VELMORA_OCTAVE_PLUGINS");
 if (isempty(pluginDir))
   pluginDir = fullfile(fileparts(mfilename("fullpath")), "..", "..", "build", "octave");
 end
 addpath(pluginDir);
+% The plug-in list of the build (build/velmora-plugins.txt, or
+% $VELMORA_PLUGIN_LIST) and the plug-ins' tables, tests/octave/*Table.m.
+pluginList = getenv("VELMORA_PLUGIN_LIST");
+if (isempty(pluginList))
+  pluginList = fullfile(pluginDir, "..", "velmora-plugins.txt");
+end
+addpath(fullfile(fileparts(mfilename("fullpath")), "..", "..", "tests", "octave"));
 sizes = str2num(getenv("VELMORA_BENCH_SIZES"));
 if (isempty(sizes))
   sizes = [1e3 1e4 1e5 1e6];
 end
+% Every registered plug-in, with its maker of the two sides, from its
+% family's table (tests/octave); within a family in the order of the table's
+% benchRank.
+plugins = pluginEntries(registeredPlugins(pluginList));
+family = cellfun(@(f) find(strcmp(f, {plugins.family}), 1), {plugins.family});
+[~, order] = sortrows([family', [plugins.benchRank]', (1:numel(plugins))']);
+plugins = plugins(order);
 rand("state", 1);  randn("state", 1);
-u = @uint32;
 rowsOut = cell(0, 5);
 
 for count = sizes
-  % Index lists: `count` pairs into a target and sources of `count` elements.
-  m = count;
-  target = randn(m, 1);  source = randn(m, 1);  weights = randn(m, 1);
-  J = randn(m, 1);  hv = randn(m, 1);
-  a = randi(m, m, 1);  b = randi(m, m, 1);  c = randi(m, m, 1);
-  ua = u(a);  ub = u(b);  uc = u(c);
-  cases = {  % name, plug-in call, Octave's alternative, outputs asked for
-    "scatterSum", @() scatterSum(target, ua, source, ub), ...
-                  @() target + accumarray(a, source(b), [m 1])
-    "scatterIncrement", @() scatterIncrement(target, ua), @() target + accumarray(a, 1, [m 1])
-    "scatterDecrement", @() scatterDecrement(target, ua), @() target - accumarray(a, 1, [m 1])
-    "scatterSumScaled", @() scatterSumScaled(target, ua, source, ub, weights), ...
-                        @() target + accumarray(a, source(b) .* weights, [m 1])
-    "scatterDeductProduct", @() scatterDeductProduct(target, ua, J, ub, hv, uc), ...
-                            @() target - accumarray(a, hv(c) .* J(b), [m 1])
-    "scatterDeductScaledProduct", @() scatterDeductScaledProduct(target, ua, J, ub, weights, hv, uc), ...
-                                  @() target - accumarray(a, hv(c) .* J(b) .* weights, [m 1])
-  };
-  cases(:, 4) = {1};
-
-  % Page stacks of `count` elements: two 3x3 blocks per page, 2-column multipliers.
-  n = 3;  blocks = 2;  mp = 2;  rp = 2;
-  P = max(1, round(count / (blocks * n * n)));
-  H = randn(blocks * n, n, P);
-  for j = 1:blocks
-    rowsH = (j - 1) * n + (1:n);
-    for p = 1:P
-      H(rowsH, :, p) = H(rowsH, :, p) + H(rowsH, :, p)';
-    end
-  end
-  K = randn(n, mp, P);  L = randn(rp, n, P);
-  cases(end + 1, :) = {"pageCongruence", @() pageCongruence(H, K), @() congruenceLoop(H, K, n, blocks, mp, P), 1};
-  cases(end + 1, :) = {"pagePremultiply", @() pagePremultiply(H, L), @() premultiplyLoop(H, L, n, blocks, rp, P), 1};
-
-  % A trajectory of 4 states over count / 4 time steps.
-  N = max(2, round(count / 4));
-  X = randn(4, N);  F = randn(4, N);  h = rand(1, N - 1);
-  cases(end + 1, :) = {"collocationResidual", @() collocationResidual(X, F, h), ...
-                       @() trapezoidalVectorised(X, F, h), 2};
-
-  % Two ascending grids of `count` nodes each.
-  g1 = sort(rand(1, count)) * count;  g2 = sort(rand(1, count)) * count;
-  cases(end + 1, :) = {"nearestNodeLookup", @() nearestNodeLookup(g1, g2), ...
-                       @() nearestByInterp1(g1, g2), 2};
-
-  for i = 1:rows(cases)
-    [name, pluginCall, alternativeCall, outputs] = cases{i, :};
+  for k = 1:numel(plugins)
+    % The two sides' inputs are made for each plug-in in turn, and let go
+    % before the next.
+    name = plugins(k).name;
+    outputs = plugins(k).outputs;
+    sides = plugins(k).sideBySide(count);
+    [pluginCall, alternativeCall] = sides{:};
     % Both sides compute the same thing (to rounding; interp1 may round a tie up).
     p = cell(1, outputs);  q = cell(1, outputs);
     [p{:}] = pluginCall();  [q{:}] = alternativeCall();
-    for k = 1:outputs
-      if (! isequal(size(p{k}), size(q{k})) || max(abs(p{k}(:) - q{k}(:))) > 1e-9 * max(1, max(abs(q{k}(:)))))
+    for i = 1:outputs
+      if (! isequal(size(p{i}), size(q{i})) || max(abs(p{i}(:) - q{i}(:))) > 1e-9 * max(1, max(abs(q{i}(:)))))
         error("octave_bench: %s and its alternative disagree at %d elements", name, count);
       end
     end
     [pluginTime, alternativeTime] = sideBySide(pluginCall, alternativeCall, outputs);
     rowsOut(end + 1, :) = {name, count, pluginTime, alternativeTime, alternativeTime / pluginTime};
+    clear sides pluginCall alternativeCall p q;
   end
 end
 

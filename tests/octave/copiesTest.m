@@ -10,23 +10,22 @@ bits = @(x) typecast(x(:), "uint64");
 specials = typecast(uint32([1 hex2dec("7FF00000"), 0 hex2dec("7FF40000"), 291 hex2dec("FFF00000"), ...
                             5 hex2dec("7FF80000"), 0 hex2dec("80000000"), 1 0, 0 hex2dec("7FF00000"), ...
                             0 hex2dec("FFF00000")]), "double");
-copies = {
-  % plug-in, call with the target x and no pair to apply
-  "scatterSum",                 @(x) scatterSum(x, u([]), 1, u([]))
-  "scatterIncrement",           @(x) scatterIncrement(x, u([]))
-  "scatterDecrement",           @(x) scatterDecrement(x, u([]))
-  "scatterSumScaled",           @(x) scatterSumScaled(x, u([]), 1, u([]), [])
-  "scatterDeductProduct",       @(x) scatterDeductProduct(x, u([]), 1, u([]), 1, u([]))
-  "scatterDeductScaledProduct", @(x) scatterDeductScaledProduct(x, u([]), 1, u([]), [], 1, u([]))
-};
+% The plug-ins that update a private copy of input 1, each with its call on a
+% target x with no pair to apply (from its family's table).
+plugins = pluginEntries();
+copies = plugins(! cellfun(@isempty, {plugins.emptyUpdate}));
+if (isempty(copies))
+  error("velmoraTest:copy", "no registered plug-in updates a copy of input 1");
+end
 shapes = {[1 1], [1 8], [8 1], [2 3 4], [1 1e5], [0 0], [3 0]};
 for s = 1:numel(shapes)
   count = prod(shapes{s});
   x = reshape(specials(mod(0:count - 1, numel(specials)) + 1), shapes{s});
   kept = bits(x);
   shared = x;
-  for c = 1:rows(copies)
-    [name, call] = copies{c, :};
+  for c = 1:numel(copies)
+    name = copies(c).name;
+    call = copies(c).emptyUpdate;
     what = sprintf("%s, %s target", name, mat2str(shapes{s}));
     y = call(x);
     if (! strcmp(class(y), "double") || ! isequal(size(y), shapes{s}))

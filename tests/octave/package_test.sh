@@ -15,6 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tarball=$(VELMORA_BUILD_DIR=$build bash "$here/../../scripts/make-octave-package.sh" "$work" | tail -1)
 scripts=$(printf ", '%s'" "$@")
+# The build's plug-in list, which the scripts read (registeredPlugins.m).
+export VELMORA_PLUGIN_LIST=$build/velmora-plugins.txt
 # The exports and instructions of every MEX file built, given its folder.
 check="bash $here/check_built.sh $build/velmora-plugins.txt"
 octave=(octave-cli --no-gui --norc --no-history --no-window-system -q)
