@@ -16,6 +16,14 @@ function table = collocationTable()
                           "floorInputs", "X, F, h", "at", @trajectoryAt);
   table.sideBySide = @trajectorySides;
   table.benchRank = 1;
+  % Each output of two 80 MB trajectories in turn.
+  trajectory = "X = zeros(1, 1e7); X(end) = 1; F = X; h = ones(1, 1e7 - 1);";
+  table.outOfMemory = {
+    trajectory, 40 * 2^20, "[D, S] = collocationResidual(X, F, h)", "velmora:InternalError", ...
+        "collocationResidual: Internal Error. Output 1 (defects) could not be created: out of memory."
+    trajectory, 120 * 2^20, "[D, S] = collocationResidual(X, F, h)", "velmora:InternalError", ...
+        "collocationResidual: Internal Error. Output 2 (derivative sums) could not be created: out of memory."
+  };
 end
 
 function costs = trajectoryAt(n)

@@ -21,6 +21,9 @@ function table = pagesTable()
     entry.callCost = struct("setup", "H = 1; J = 1;", "call", call, "floorInputs", "H, J", "at", @pagesAt);
     entry.sideBySide = sides;
     entry.benchRank = rank;
+    % The result of two 80 MB page stacks.
+    entry.outOfMemory = {"H = zeros(2, 2, 2.5e6); H(end) = 1; J = H;", 40 * 2^20, ["Y = " call], ...
+                         "velmora:InternalError", [name ": Failed to allocate array"]};
     table = [table, entry];
   end
 end

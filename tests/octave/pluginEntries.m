@@ -21,6 +21,10 @@ function entries = pluginEntries(plugins, tables)
   %   sideBySide   @(count) {plug-in call, its Octave-native alternative}, on
   %                `count` elements, for octave_bench
   %   benchRank    the place of its rows among its family's in octave_bench
+  %   outOfMemory  rows {setup, headroom, call, identifier, message}: a call that
+  %                runs out of memory at an array the plug-in or the binding
+  %                makes for it, or at an input Octave cannot expand, with the
+  %                error it must end with (outOfMemoryTest); at least one row
   % A registered plug-in with no entry, and an entry that is not registered in
   % its family, are errors naming the plug-in.
   if (nargin < 1)

@@ -23,6 +23,25 @@ function table = scatterTable()
         "t = 1; s = 1; w = 1;", "scatterDeductScaledProduct(t, u1, s, u1, w, w, u1)", "t, u1, s, u1, w, w, u1", ...
         @deductScaledProductSides
   };
+  % Out of memory: the private copy of a 160 MB target (scatterSumScaled's
+  % copy of its own), and a range Octave cannot expand as an input.
+  MB = 2^20;
+  big = "x = zeros(1, 2e7); x(end) = 5; u = uint32(1);";
+  range = "r = 1:2^31; u = uint32(1);";  % 16 GB once expanded
+  copy = @(name, call) {big, 60 * MB, call, "velmora:InternalError", ...
+                        sprintf("%s: Input 1 cannot be copied to be updated in place: out of memory.", name)};
+  expand = @(name, call, input) {range, 200 * MB, call, "velmora:SparsitySorting", ...
+                                 sprintf("%s: Internal Error. Input %d could not be expanded into memory by the host.", name, input)};
+  outOfMemory = {
+    [copy("scatterSum", "scatterSum(x, u, 1, u)"); expand("scatterSum", "scatterSum([1 2], u, r, u)", 3)]
+    [copy("scatterIncrement", "scatterIncrement(x, u)"); expand("scatterIncrement", "scatterIncrement(r, u)", 1)]
+    copy("scatterDecrement", "scatterDecrement(x, u)")
+    [{big, 60 * MB, "scatterSumScaled(x, u, 1, u, 1)", "velmora:SparsitySorting", ...
+      "scatterSumScaled: Internal Error. The result array cannot be created."};
+     expand("scatterSumScaled", "scatterSumScaled([1 2], u, r, u, 1)", 3)]
+    copy("scatterDeductProduct", "scatterDeductProduct(x, u, 1, u, 1, u)")
+    copy("scatterDeductScaledProduct", "scatterDeductScaledProduct(x, u, 1, u, 1, 1, u)")
+  };
   table = [];
   for k = 1:rows(members)
     [name, valid, emptyUpdate, setup, call, floorInputs, sides] = members{k, :};
@@ -38,6 +57,7 @@ function table = scatterTable()
                             "at", @(n) {sprintf("t = randn(%d, 1); s = 1; w = 1;", n), "t + 0"});
     entry.sideBySide = sides;
     entry.benchRank = k;
+    entry.outOfMemory = outOfMemory{k};
     table = [table, entry];
   end
 end
