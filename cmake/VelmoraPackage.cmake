@@ -37,6 +37,10 @@ function(velmora_write_plugin_list)
   set(compile_options ${build_flags} -std=c++17 -fvisibility=hidden
       -fvisibility-inlines-hidden)
   get_property(entries GLOBAL PROPERTY VELMORA_PLUGIN_ENTRIES)
+  # The list is complete from here on: the tests, benchmarks and fuzzers read
+  # it, so a plug-in added later would be missed by them (velmora_add_plugin
+  # refuses it).
+  set_property(GLOBAL PROPERTY VELMORA_PLUGIN_LIST_WRITTEN ON)
 
   set(text "version ${PROJECT_VERSION}\n")
   foreach(pair "compile-options;compile_options" "kernel-options;VELMORA_KERNEL_COMPILE_OPTIONS"

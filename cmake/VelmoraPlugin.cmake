@@ -109,6 +109,12 @@ endfunction()
 # sources.
 function(velmora_add_plugin name)
   cmake_parse_arguments(ARG "API_VERSION" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
+  get_property(written GLOBAL PROPERTY VELMORA_PLUGIN_LIST_WRITTEN)
+  if(written)
+    message(FATAL_ERROR "velmora_add_plugin(${name}): the plug-in list is already written, and "
+                        "what reads it would miss this plug-in; add its folder before "
+                        "velmora_write_plugin_list() in the top-level CMakeLists.txt")
+  endif()
   set(target ${name})
   if(ARG_TARGET)
     set(target ${ARG_TARGET})
