@@ -25,23 +25,13 @@ function seconds = loopTime(code, calls)
 end
 
 here = fileparts(mfilename("fullpath"));
-pluginDir = getenv("VELMORA_OCTAVE_PLUGINS");
-if (isempty(pluginDir))
-  pluginDir = fullfile(here, "..", "..", "build", "octave");
-end
+addpath(here);
+plugins = benchPlugins();
 floorDir = getenv("VELMORA_TRIVIAL_MEX_DIR");
 if (isempty(floorDir))
   floorDir = fullfile(here, "..", "..", "build", "bench", "octave");
 end
-addpath(pluginDir);
 addpath(floorDir);
-% The plug-in list of the build (build/velmora-plugins.txt, or
-% $VELMORA_PLUGIN_LIST) and the plug-ins' tables, tests/octave/*Table.m.
-pluginList = getenv("VELMORA_PLUGIN_LIST");
-if (isempty(pluginList))
-  pluginList = fullfile(pluginDir, "..", "velmora-plugins.txt");
-end
-addpath(fullfile(here, "..", "..", "tests", "octave"));
 if (exist("trivialMex") != 3)
   error("call_cost_bench: trivialMex not found in %s (cmake --build build --target trivialMex)", floorDir);
 end
@@ -51,7 +41,6 @@ u1 = uint32(1);
 
 % Every registered plug-in, with its smallest call and its calls on n
 % elements, from its family's table (tests/octave).
-plugins = pluginEntries(registeredPlugins(pluginList));
 % Cases: name, elements, set-up code, call, outputs asked for, floor inputs,
 % Octave's own work beside it ("" for none).
 cases = cell(0, 7);

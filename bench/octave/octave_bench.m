@@ -36,18 +36,8 @@ function [plugin, alternative] = sideBySide(pluginCall, alternativeCall, outputs
   end
 end
 
-pluginDir = getenv("VELMORA_OCTAVE_PLUGINS");
-if (isempty(pluginDir))
-  pluginDir = fullfile(fileparts(mfilename("fullpath")), "..", "..", "build", "octave");
-end
-addpath(pluginDir);
-% The plug-in list of the build (build/velmora-plugins.txt, or
-% $VELMORA_PLUGIN_LIST) and the plug-ins' tables, tests/octave/*Table.m.
-pluginList = getenv("VELMORA_PLUGIN_LIST");
-if (isempty(pluginList))
-  pluginList = fullfile(pluginDir, "..", "velmora-plugins.txt");
-end
-addpath(fullfile(fileparts(mfilename("fullpath")), "..", "..", "tests", "octave"));
+addpath(fileparts(mfilename("fullpath")));
+plugins = benchPlugins();
 sizes = str2num(getenv("VELMORA_BENCH_SIZES"));
 if (isempty(sizes))
   sizes = [1e3 1e4 1e5 1e6];
@@ -55,7 +45,6 @@ end
 % Every registered plug-in, with its maker of the two sides, from its
 % family's table (tests/octave); within a family in the order of the table's
 % benchRank.
-plugins = pluginEntries(registeredPlugins(pluginList));
 family = cellfun(@(f) find(strcmp(f, {plugins.family}), 1), {plugins.family});
 [~, order] = sortrows([family', [plugins.benchRank]', (1:numel(plugins))']);
 plugins = plugins(order);
