@@ -361,7 +361,9 @@ inline std::vector<PluginReference> scatterReferences() {
         r.random = [shape](std::mt19937_64& g, size_t pairs) {
             return randomScatterCall(shape, g, pairs);
         };
-        for (const auto& [make, target] : m.worked) {
+        for (const auto& example : m.worked) {
+            const MakeCall make = example.first;
+            const std::vector<double>& target = example.second;
             // In place the result is input 1 itself; the copy has its shape.
             r.worked.push_back({"updates by hand", 1, make, {{Dims{1, target.size()}, target}}, {}});
             // The same call with pair 1 of input 2 at position 0: refused
