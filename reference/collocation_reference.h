@@ -8,6 +8,7 @@
 #include "collocation_failures.h"
 #include "plugin_reference.h"
 #include "prediction.h"
+#include "random_values.h"
 
 namespace velmora::reference {
 
@@ -58,6 +59,18 @@ inline Prediction predict(const Inputs& c, Collocation) {
     return p;
 }
 
+// A trajectory of about `size` values: 1 to 8 states (none for size 0) at as
+// many time steps as fill the size, their derivatives, and the step sizes
+// as a row or a column.
+inline std::vector<Value> randomCollocationCall(std::mt19937_64& g, size_t size) {
+    const size_t n = size == 0 ? 0 : draw::between(g, 1, std::min<size_t>(size, 8));
+    const size_t N = size == 0 ? draw::between(g, 1, 3) : std::max<size_t>(1, size / n);
+    const Dims steps = draw::oneIn(g, 2) ? Dims{1, N - 1} : Dims{N - 1, 1};
+    return {Value::doubles({n, N}, draw::values(g, n * N)),
+            Value::doubles({n, N}, draw::values(g, n * N)),
+            Value::doubles(steps, draw::values(g, N - 1))};
+}
+
 // collocationResidual as the generic sweeps see it.
 inline std::vector<PluginReference> collocationReferences() {
     namespace catalogue = velmora::collocation;
@@ -96,6 +109,31 @@ inline std::vector<PluginReference> collocationReferences() {
                                                   Value::doubles({40, 3}, ones), Value::row({1, 1})};
                                 },
                                 raised(catalogue::kDefectsNotCreated)};
+    r.random = randomCollocationCall;
+    r.worked = {
+        // X = [0 1 3; 1 1 0], F = [1 2 2; 0 -1 0.5], h = [0.5 0.25]:
+        // S = [3 4; -1 -0.5], D = [1 - 1.5, 2 - 1; 0 + 0.5, -1 + 0.125]
+        {"two steps", 2,
+         [] {
+             return Values{Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
+                           Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}), Value::row({0.5, 0.25})};
+         },
+         {{{2, 2}, {-0.5, 0.5, 1, -0.875}}, {{2, 2}, {3, -1, 4, -0.5}}},
+         {}},
+        // Only the defects when one output is asked for.
+        {"defects alone", 1,
+         [] {
+             return Values{Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
+                           Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}), Value::row({0.5, 0.25})};
+         },
+         {{{2, 2}, {-0.5, 0.5, 1, -0.875}}},
+         {}},
+        // F has 3 rows, X 2
+        {"derivatives of other rows", 2,
+         [] { return Values{Value::doubles({2, 3}), Value::doubles({3, 3}), Value::row({1, 1})}; },
+         {},
+         raised(catalogue::kDerivativeRows)},
+    };
     return {r};
 }
 

@@ -8,7 +8,9 @@
 #include "nearest_node_reference.h"
 #include "plugin_reference.h"
 #include "prediction.h"
+#include "random_values.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -85,6 +87,58 @@ inline Prediction predict(const Inputs& c, const GridBuild& build) {
     return p;
 }
 
+// `count` ascending nodes from `start`, by steps of up to `scale`, some as
+// small as a few units in the last place.
+inline std::vector<double> ascendingNodes(std::mt19937_64& g, size_t count, double start,
+                                          double scale) {
+    std::vector<double> nodes;
+    double x = start;
+    for (size_t k = 0; k < count; ++k) {
+        nodes.push_back(x);
+        double next = draw::oneIn(g, 16) ? x : x + scale * draw::uniform(g, 0.01, 1);
+        for (int ulps = static_cast<int>(draw::between(g, 1, 3)); !(next > x) || ulps-- > 0;)
+            next = std::nextafter(next, std::numeric_limits<double>::infinity());
+        x = next;
+    }
+    return nodes;
+}
+
+// Grids of `size` nodes to place (fewer where drawn twice) and a few to a few
+// thousand nodes to place them on, both ascending, as rows or columns: nodes
+// of plain, very large or subnormal spacing, starting at negative zero now
+// and then, and nodes to place that lie before, among and past the others,
+// on them and half-way between them, now and then one at negative zero.
+inline std::vector<Value> randomGridCall(std::mt19937_64& g, size_t size) {
+    const double scales[] = {1, 1e-3, 1e300, 1e-310};
+    const double scale = scales[draw::oneIn(g, 2) ? 0 : draw::between(g, 1, 3)];
+    const size_t n1 = size == 0 ? draw::between(g, 0, 2)
+                                : draw::between(g, 1, std::min<size_t>(2 * size + 2, 4000));
+    const double start = draw::oneIn(g, 4) ? -0.0 : scale * draw::uniform(g, -1.0, 1.0) * n1;
+    const std::vector<double> g1 = ascendingNodes(g, n1, start, scale);
+    std::vector<double> g2;
+    if (!g1.empty()) {
+        const double span = g1.back() - g1.front();
+        const double lo = g1.front() - span / 8 - scale, hi = g1.back() + span / 8 + scale;
+        for (size_t k = 0; k < size; ++k) {
+            const size_t at = draw::between(g, 0, n1 - 1);
+            switch (draw::between(g, 0, 5)) {
+                case 0: g2.push_back(g1[at]); break;
+                case 1:
+                    g2.push_back(at + 1 < n1 ? g1[at] + (g1[at + 1] - g1[at]) / 2 : g1[at]);
+                    break;
+                default: g2.push_back(draw::uniform(g, lo, hi)); break;
+            }
+        }
+        if (size > 0 && draw::oneIn(g, 4)) g2.back() = -0.0;
+        std::sort(g2.begin(), g2.end());
+        g2.erase(std::unique(g2.begin(), g2.end()), g2.end());
+    }
+    const auto shaped = [&g](const std::vector<double>& nodes) {
+        return draw::oneIn(g, 2) ? Value::row(nodes) : Value::column(nodes);
+    };
+    return {shaped(g1), shaped(g2)};
+}
+
 // The lookup's builds as the generic sweeps see them: each in its folder, and
 // the platform default in none.
 inline std::vector<PluginReference> gridReferences() {
@@ -123,6 +177,25 @@ inline std::vector<PluginReference> gridReferences() {
                                         return Values{Value::row({0, 1}), Value::row(nodes)};
                                     },
                                     raised(catalogue::kOutputNotCreated[0], build)};
+        r.random = randomGridCall;
+        r.worked = {
+            // G1 = 0 1 2 3, G2 = 0.4 0.5 2.9: 0.4 stays at node 1; 0.5 ties
+            // between nodes 1 and 2 and keeps 1; 2.9 walks on to node 4, at
+            // 3 - 2.9 rounded.
+            {"ties keep the cursor", 2,
+             [] { return Values{Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}; },
+             {{{1, 3}, {1, 1, 4}}, {{1, 3}, {0.4, 0.5, 0.10000000000000009}}},
+             {}},
+            // The outputs take grid 2's shape; the positions alone for one.
+            {"a column to place", 1,
+             [] { return Values{Value::row({0, 1, 2, 3}), Value::column({0.4, 0.5, 2.9})}; },
+             {{{3, 1}, {1, 1, 4}}},
+             {}},
+            {"nodes on an empty grid", 2,
+             [] { return Values{Value::doubles({1, 0}), Value::row({1})}; },
+             {},
+             raised(catalogue::kEmptyGrid1, build)},
+        };
         all.push_back(std::move(r));
     }
     return all;

@@ -7,6 +7,7 @@
 #include "page_messages.h"
 #include "plugin_reference.h"
 #include "prediction.h"
+#include "random_values.h"
 
 #include <algorithm>
 #include <limits>
@@ -163,6 +164,32 @@ inline Prediction predict(const Inputs& c, Product product) {
     return p;
 }
 
+// A call of about `size` elements of H (at most 2000) for `product`: blocks
+// of 1 to 5 rows, 1 to 4 blocks a page, as many pages as fill the size (none
+// for size 0), each block symmetric, and multipliers of 1 to 5 rows
+// (pagePremultiply) or columns (pageCongruence).
+inline std::vector<Value> randomPageCall(Product product, std::mt19937_64& g, size_t size) {
+    const size_t n = draw::between(g, 1, 5), b = draw::between(g, 1, 4), k = draw::between(g, 1, 5);
+    const size_t rows = b * n, perPage = rows * n;
+    const size_t pages = size == 0 ? 0 : std::max<size_t>(1, std::min<size_t>(size, 2000) / perPage);
+    std::vector<double> h(perPage * pages);
+    for (size_t page = 0; page < pages; ++page)
+        for (size_t j = 0; j < b; ++j)
+            for (size_t col = 0; col < n; ++col)
+                for (size_t a = col; a < n; ++a) {
+                    const double v = draw::value(g);
+                    h[page * perPage + col * rows + j * n + a] = v;
+                    h[page * perPage + a * rows + j * n + col] = v;
+                }
+    const Dims jPage = product == Product::premultiply ? Dims{k, n} : Dims{n, k};
+    const auto paged = [pages](Dims dims) {
+        if (pages != 1) dims.push_back(pages);
+        return dims;
+    };
+    return {Value::doubles(paged({rows, n}), h),
+            Value::doubles(paged(jPage), draw::values(g, k * n * pages))};
+}
+
 // The two products as the generic sweeps see them.
 inline std::vector<PluginReference> pageReferences() {
     namespace catalogue = velmora::pages;
@@ -180,10 +207,46 @@ inline std::vector<PluginReference> pageReferences() {
         // The result alone, or (the general path of pageCongruence) the
         // result and then the scratch matrix.
         size_t allocations;
+        std::vector<WorkedExample> worked;
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Member members[] = {
-        {"pagePremultiply", {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2},
-        {"pageCongruence", {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3},
+        {"pagePremultiply", {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2,
+         {// [1 1] * [1 2; 2 4]; the NaN above the diagonal is never read
+          {"J * H", 1,
+           [=] { return Values{Value::doubles({2, 2}, {1, 2, nan, 4}), Value::row({1, 1})}; },
+           {{{1, 2}, {3, 6}}}, {}},
+          // two pages of 1 x 1 blocks: 3 * 2, 0.5 * 4
+          {"pages", 1,
+           [] {
+               return Values{Value::doubles({1, 1, 2}, {2, 4}), Value::doubles({1, 1, 2}, {3, 0.5})};
+           },
+           {{{1, 1, 2}, {6, 2}}}, {}},
+          // J has 3 columns, the blocks 2
+          {"J's columns are not the block size", 1,
+           [] { return Values{Value::doubles({4, 2, 2}), Value::doubles({2, 3, 2})}; }, {},
+           raised(catalogue::kDimensions)}}},
+        {"pageCongruence", {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3,
+         {// [1 1] * [1 2; 2 4] * [1; 1]
+          {"general path", 1,
+           [=] { return Values{Value::doubles({2, 2}, {1, 2, nan, 4}), Value::column({1, 1})}; },
+           {{{1, 1}, {9}}}, {}},
+          // 5 * 5 * [2; 3]
+          {"scalar path", 1, [] { return Values{Value::column({2, 3}), Value::scalar(5)}; },
+           {{{2, 1}, {50, 75}}}, {}},
+          // [1 2]' * 2 * [1 2], then with 3
+          {"rank-one path", 1, [] { return Values{Value::column({2, 3}), Value::row({1, 2})}; },
+           {{{4, 2}, {2, 4, 3, 6, 4, 8, 6, 12}}}, {}},
+          // two pages of 1 x 1 blocks: 2 * 3 * 3, 4 * 0.5 * 0.5
+          {"pages", 1,
+           [] {
+               return Values{Value::doubles({1, 1, 2}, {2, 4}), Value::doubles({1, 1, 2}, {3, 0.5})};
+           },
+           {{{1, 1, 2}, {18, 1}}}, {}},
+          // J has 3 rows, the blocks 2
+          {"J's rows are not the block size", 1,
+           [] { return Values{Value::doubles({4, 2, 2}), Value::doubles({3, 2, 2})}; }, {},
+           raised(catalogue::kDimensions)}}},
     };
     std::vector<PluginReference> all;
     for (const Member& m : members) {
@@ -204,6 +267,11 @@ inline std::vector<PluginReference> pageReferences() {
         r.oversized = OversizedCall{
             1, [=] { return Values{filled({8, 2, 4}, 1.0), filled(m.oversized, 1.0)}; },
             raised(catalogue::kAllocation)};
+        const Product product = *productNamed(m.file);
+        r.random = [product](std::mt19937_64& g, size_t size) {
+            return randomPageCall(product, g, size);
+        };
+        r.worked = m.worked;
         all.push_back(std::move(r));
     }
     return all;

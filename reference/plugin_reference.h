@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,26 @@ struct OversizedCall {
     Raised refusal;
 };
 
+// A call of about `size` elements (pairs of the index lists, nodes of grid
+// 2, ...) drawn from `random`: valid as a rule, now and then refused where
+// the plug-in refuses data it can only see while it computes.
+using RandomCall = std::function<std::vector<Value>(std::mt19937_64& random, size_t size)>;
+
+// A call worked out by hand: its inputs and either the outputs it gives,
+// each by its dimensions and values, or the refusal it ends with.
+struct WorkedOutput {
+    Dims dims;
+    std::vector<double> values;
+};
+
+struct WorkedExample {
+    std::string what;
+    int nlhs = 0;
+    MakeCall make;
+    std::vector<WorkedOutput> outputs;
+    std::optional<Raised> refusal;
+};
+
 struct PluginReference {
     // Below the plug-in directory: "scatterSum", "win32/nearestNodeLookup".
     std::string file;
@@ -75,6 +96,10 @@ struct PluginReference {
     AllocationCall allocation;
     // Where the plug-in creates a result.
     std::optional<OversizedCall> oversized;
+    // Calls of any size, made with the nlhs of the sample calls.
+    RandomCall random;
+    // Calls whose results were worked out by hand.
+    std::vector<WorkedExample> worked;
 };
 
 }  // namespace velmora::reference

@@ -6,6 +6,7 @@
 
 #include "plugin_reference.h"
 #include "prediction.h"
+#include "random_values.h"
 #include "scatter_messages.h"
 
 #include <array>
@@ -199,6 +200,43 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
     return p;
 }
 
+// A call of `pairs` pairs for the member of `shape`: value arrays (the
+// target too) of a few to a few hundred elements, now and then a matrix, the
+// positions drawn within them, and in one call in three one position, at a
+// random pair of a random list, 0 or past the end of its array.
+inline std::vector<Value> randomScatterCall(const ScatterShape& shape, std::mt19937_64& g,
+                                            size_t pairs) {
+    std::vector<Value> in(shape.inputs);
+    std::vector<size_t> lengths(shape.inputs + 1, 0);
+    for (const auto& l : shape.lookups) {
+        size_t length = draw::between(g, 1, draw::oneIn(g, 4) ? 8 : 300);
+        Dims dims{1, length};
+        if (draw::oneIn(g, 4)) {
+            const size_t rows = draw::between(g, 1, 8);
+            dims = {rows, (length + rows - 1) / rows};
+            length = dims[0] * dims[1];
+        }
+        lengths[l[0]] = length;
+        in[l[0] - 1] = Value::doubles(dims, draw::values(g, length));
+    }
+    std::vector<std::vector<uint32_t>> lists;
+    for (const auto& l : shape.lookups) {
+        std::vector<uint32_t> positions(pairs);
+        for (uint32_t& q : positions) q = static_cast<uint32_t>(draw::between(g, 1, lengths[l[0]]));
+        lists.push_back(std::move(positions));
+    }
+    if (pairs > 0 && draw::oneIn(g, 3)) {
+        const size_t l = draw::between(g, 0, lists.size() - 1);
+        const size_t past = lengths[shape.lookups[l][0]] + 1;
+        const uint32_t stray[] = {0u, static_cast<uint32_t>(past), 0xFFFFFFFFu};
+        lists[l][draw::between(g, 0, pairs - 1)] = stray[draw::between(g, 0, 2)];
+    }
+    for (size_t l = 0; l < lists.size(); ++l)
+        in[shape.lookups[l][1] - 1] = Value::uint32Row(lists[l]);
+    if (shape.weights) in[shape.weights - 1] = Value::row(draw::values(g, pairs));
+    return in;
+}
+
 // The six members as the generic sweeps see them.
 inline std::vector<PluginReference> scatterReferences() {
     namespace catalogue = velmora::scatter;
@@ -209,15 +247,38 @@ inline std::vector<PluginReference> scatterReferences() {
         MakeCall sample;
         int allocationNlhs;
         MakeCall allocationCall;
+        // Calls worked out by hand and input 1 after each.
+        std::vector<std::pair<MakeCall, std::vector<double>>> worked;
     };
     const Member members[] = {
         {"scatterSum",
          [=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }, 1,
-         [=] { return Values{Value::row({1, 2}), list({2, 1}), Value::row({5, 6}), list({1, 2})}; }},
+         [=] { return Values{Value::row({1, 2}), list({2, 1}), Value::row({5, 6}), list({1, 2})}; },
+         {// t(2) = 1.5 + 0, t(2) = 2.5 + 1.5, t(1) = 4 + 0
+          {[=] {
+               return Values{Value::row({0, 0}), list({2, 2, 1}), Value::row({1.5, 2.5, 4}),
+                             list({1, 2, 3})};
+           },
+           {4, 4}},
+          // Ten pairs: t(1) = 1 + 3 + 5 + 7 + 9, t(2) = 2 + 4 + 6 + 8 + 10
+          {[=] {
+               return Values{Value::row({0, 0}), list({1, 2, 1, 2, 1, 2, 1, 2, 1, 2}),
+                             Value::row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+                             list({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})};
+           },
+           {25, 30}}}},
         {"scatterIncrement", [=] { return Values{Value::row({1, 2}), list({2})}; }, 1,
-         [=] { return Values{Value::row({1, 2}), list({2, 2})}; }},
+         [=] { return Values{Value::row({1, 2}), list({2, 2})}; },
+         {{[=] { return Values{Value::row({5, 7}), list({2, 2})}; }, {5, 9}},
+          // Ten pairs over three elements: three, three and four ones.
+          {[=] { return Values{Value::row({0, 0, 0}), list({1, 2, 3, 1, 2, 3, 1, 2, 3, 3})}; },
+           {3, 3, 4}}}},
         {"scatterDecrement", [=] { return Values{Value::row({1, 2}), list({1})}; }, 0,
-         [=] { return Values{Value::row({1, 2}), list({1})}; }},
+         [=] { return Values{Value::row({1, 2}), list({1})}; },
+         {{[=] { return Values{Value::row({5, 7}), list({1})}; }, {4, 7}},
+          // Nine pairs, the ninth on element 2.
+          {[=] { return Values{Value::row({5, 7}), list({1, 1, 1, 1, 1, 1, 1, 1, 2})}; },
+           {-3, 6}}}},
         {"scatterSumScaled",
          [=] {
              return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
@@ -227,7 +288,13 @@ inline std::vector<PluginReference> scatterReferences() {
          [=] {
              return Values{Value::row({1, 1}), list({1, 2}), Value::row({10, 20}), list({2, 1}),
                            Value::row({0.5, 2})};
-         }},
+         },
+         // t(1) = 20 * 0.5 + 1, t(2) = 10 * 2 + 1, t(1) = 10 * 1 + 11
+         {{[=] {
+              return Values{Value::row({1, 1}), list({1, 2, 1}), Value::row({10, 20}),
+                            list({2, 1, 1}), Value::row({0.5, 2, 1})};
+          },
+           {21, 21}}}},
         {"scatterDeductProduct",
          [=] {
              return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
@@ -237,7 +304,13 @@ inline std::vector<PluginReference> scatterReferences() {
          [=] {
              return Values{Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}),
                            Value::row({0.5, 4}), list({2, 1})};
-         }},
+         },
+         // 10 - 4 * 2, then 2 - 0.5 * 3
+         {{[=] {
+              return Values{Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}),
+                            Value::row({0.5, 4}), list({2, 1})};
+          },
+           {0.5}}}},
         {"scatterDeductScaledProduct",
          [=] {
              return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
@@ -247,7 +320,13 @@ inline std::vector<PluginReference> scatterReferences() {
          [=] {
              return Values{Value::row({10}), list({1}), Value::row({2}), list({1}),
                            Value::row({0.5}), Value::row({4}), list({1})};
-         }},
+         },
+         // t(2) = 2 - (0.25 * 3) * 2, t(1) = 1 - (4 * 5) * 0.5
+         {{[=] {
+              return Values{Value::row({1, 2}), list({2, 1}), Value::row({3, 5}), list({1, 2}),
+                            Value::row({2, 0.5}), Value::row({0.25, 4}), list({1, 2})};
+          },
+           {-9, 0.5}}}},
     };
     std::vector<PluginReference> all;
     for (const Member& m : members) {
@@ -278,6 +357,29 @@ inline std::vector<PluginReference> scatterReferences() {
                                   Value::row({2}), list({1}), Value::row({0.5})};
                 },
                 raised(catalogue::kCannotCreate)};
+        }
+        r.random = [shape](std::mt19937_64& g, size_t pairs) {
+            return randomScatterCall(shape, g, pairs);
+        };
+        for (const auto& example : m.worked) {
+            const MakeCall make = example.first;
+            const std::vector<double>& target = example.second;
+            // In place the result is input 1 itself; the copy has its shape.
+            r.worked.push_back({"updates by hand", 1, make, {{Dims{1, target.size()}, target}}, {}});
+            // The same call with pair 1 of input 2 at position 0: refused
+            // before any update.
+            r.worked.push_back({"position 0 at pair 1", 1,
+                                [make] {
+                                    std::vector<Value> in = make();
+                                    std::vector<uint32_t> positions(in[1].elements());
+                                    std::memcpy(positions.data(), in[1].data(),
+                                                positions.size() * sizeof(uint32_t));
+                                    positions[0] = 0;
+                                    in[1] = Value::uint32Row(positions);
+                                    return in;
+                                },
+                                {},
+                                raised(catalogue::kOutOfBounds)});
         }
         all.push_back(std::move(r));
     }

@@ -3,6 +3,7 @@
 // one; and the catalogue of their entries, against the registry and against
 // the predictors. The plug-ins' suites and the fuzzers trust them from here on.
 #include "catalogue.h"
+#include "nearest_node_walk.h"
 #include "registered_plugins.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -743,6 +745,119 @@ TEST(PluginCatalogue, ItsOversizedCallsAskForMoreThanTheSmallLimit) {
         EXPECT_GT(elements * sizeof(double), kSmallAllocationLimit);
     }
     EXPECT_GT(oversized, 0u);
+}
+
+// ---- the random calls ----------------------------------------------------------
+
+// The random call of `size` of entry `r`, seed `seed`.
+std::vector<Value> randomCall(const PluginReference& r, size_t size, unsigned seed) {
+    std::seed_seq sequence{static_cast<unsigned>(size), seed};
+    std::mt19937_64 random(sequence);
+    return r.random(random, size);
+}
+
+// Every entry's random calls give each input what the entry says it holds;
+// a refusal is only ever a bounds failure of a list position, which the
+// checks cannot see before the pairs are run.
+TEST(PluginCatalogue, ItsRandomCallsHoldItsOperands) {
+    for (const PluginReference& r : pluginReferences()) {
+        SCOPED_TRACE(r.file);
+        ASSERT_TRUE(r.random);
+        for (size_t size : {0, 1, 9, 100, 3000})
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                SCOPED_TRACE("size " + std::to_string(size) + ", seed " + std::to_string(seed));
+                const std::vector<Value> inputs = randomCall(r, size, seed);
+                ASSERT_EQ(inputs.size(), r.operands.size());
+                for (size_t k = 0; k < inputs.size(); ++k)
+                    EXPECT_TRUE(holdsOperand(inputs[k], r.operands[k])) << "input " << k + 1;
+                const Prediction p = r.predict(of(r.nlhs, inputs));
+                if (p.failure)
+                    EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
+                for (const ExpectedArray& out : p.outputs) EXPECT_TRUE(out.valuesPredicted);
+            }
+    }
+}
+
+// The index-list calls end both ways: every pair applied, or a stop at a
+// failing pair, at times beyond the first eight pairs.
+TEST(ScatterReference, RandomCallsStopAtAFailingPairNowAndThen) {
+    for (const PluginReference& r : scatterReferences()) {
+        SCOPED_TRACE(r.file);
+        size_t completed = 0, stopped = 0, stoppedLate = 0;
+        for (size_t size : {9, 17, 100})
+            for (unsigned seed = 1; seed <= 16; ++seed) {
+                const std::vector<Value> inputs = randomCall(r, size, seed);
+                const Prediction p = r.predict(of(r.nlhs, inputs));
+                if (!p.failure) {
+                    ++completed;
+                    continue;
+                }
+                ++stopped;
+                // Past pair 8 when the call cut to its first eight pairs (the
+                // lists and the weights) completes.
+                const ScatterShape shape = scatterShape(*scatterOpNamed(r.file));
+                std::vector<Value> first8 = inputs;
+                std::vector<int> counted = shape.counted;
+                counted.push_back(2);
+                for (int input : counted) {
+                    const Value& whole = inputs[input - 1];
+                    if (whole.classId() == mxUINT32_CLASS) {
+                        std::vector<uint32_t> q(8);
+                        std::memcpy(q.data(), whole.data(), sizeof(uint32_t) * q.size());
+                        first8[input - 1] = Value::uint32Row(q);
+                    } else {
+                        const std::vector<double> w = whole.values();
+                        first8[input - 1] = Value::row({w.begin(), w.begin() + 8});
+                    }
+                }
+                stoppedLate += !r.predict(of(r.nlhs, first8)).failure;
+            }
+        EXPECT_GT(completed, 0u);
+        EXPECT_GT(stopped, 0u);
+        EXPECT_GT(stoppedLate, 0u);
+    }
+}
+
+// Some random lookups are long enough, and of alike enough densities, for
+// the side-by-side walk of the lanes.
+TEST(GridReference, RandomCallsReachTheSideBySideWalk) {
+    namespace walk = velmora::grids::detail;
+    const PluginReference& r = pluginReference("nearestNodeLookup");
+    size_t sideBySide = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const std::vector<Value> inputs = randomCall(r, 3000, seed);
+        const uint64_t n1 = inputs[0].elements(), n2 = inputs[1].elements();
+        sideBySide += n1 / walk::kDenserGrid1 <= n2 && n2 / walk::kDenserGrid2 <= n1 &&
+                      (n2 - walk::kProbeNodes - 1) / walk::kLanes >= walk::kMinLaneNodes;
+    }
+    EXPECT_GT(sideBySide, 0u);
+}
+
+// The random page stacks: symmetric blocks, at times several to a page and
+// several pages.
+TEST(PageReference, RandomCallsStackSymmetricBlocksOnSeveralPages) {
+    for (const PluginReference& r : pageReferences()) {
+        SCOPED_TRACE(r.file);
+        size_t stacked = 0;
+        for (size_t size : {9, 100, 1000})
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                const std::vector<Value> inputs = randomCall(r, size, seed);
+                const Input H(inputs[0]);
+                const size_t n = H.dims[1], blocks = H.dims[0] / n,
+                             pages = H.dims.size() > 2 ? H.dims[2] : 1;
+                for (size_t page = 0; page < pages; ++page)
+                    for (size_t j = 0; j < blocks; ++j)
+                        for (size_t a = 0; a < n; ++a)
+                            for (size_t col = 0; col < a; ++col) {
+                                const size_t base = page * H.dims[0] * n + j * n;
+                                EXPECT_TRUE(velmora::testing::sameDouble(
+                                    H.value(base + a + col * H.dims[0]),
+                                    H.value(base + col + a * H.dims[0])));
+                            }
+                stacked += blocks > 1 && pages > 1;
+            }
+        EXPECT_GT(stacked, 0u);
+    }
 }
 
 // Test names of the registered builds: the plug-in's name, with its folder,
