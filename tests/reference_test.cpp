@@ -771,8 +771,9 @@ TEST(PluginCatalogue, ItsRandomCallsHoldItsOperands) {
                 for (size_t k = 0; k < inputs.size(); ++k)
                     EXPECT_TRUE(holdsOperand(inputs[k], r.operands[k])) << "input " << k + 1;
                 const Prediction p = r.predict(of(r.nlhs, inputs));
-                if (p.failure)
+                if (p.failure) {
                     EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
+                }
                 for (const ExpectedArray& out : p.outputs) EXPECT_TRUE(out.valuesPredicted);
             }
     }
