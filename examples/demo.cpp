@@ -1,6 +1,8 @@
 // Loads every built plug-in through the embedded host and runs it on a worked
 // example, printing the inputs and what the call returned. A plug-in the build
-// registered that no example here runs is reported, and fails the demo.
+// registered that no example here runs is shown on the examples its reference
+// works out by hand (reference/, its entry's `worked`).
+#include "catalogue.h"
 #include "embedded_host.h"
 
 #include <cstdio>
@@ -103,11 +105,18 @@ int main() {
         run("nearestNodeLookup", 2, {Value::row({0, 1, 2, 3}), Value::row({2.9, 0.4})},
             std::string(build) + "/nearestNodeLookup");
 
+    // Every other registered plug-in, on its reference's worked examples.
     std::istringstream registered(VELMORA_REGISTERED_PLUGIN_FILES);
     for (std::string file; std::getline(registered, file, ',');) {
-        if (!shown.count(file)) {
-            std::printf("%s: registered, but no worked example here runs it\n", file.c_str());
+        if (shown.count(file)) continue;
+        const auto& reference = velmora::reference::pluginReference(file);
+        if (reference.worked.empty()) {
+            std::printf("%s: no worked example to run\n", file.c_str());
             ++failures;
+        }
+        for (const auto& example : reference.worked) {
+            std::printf("(%s) ", example.what.c_str());
+            run(file, example.nlhs, example.make(), file);
         }
     }
     if (failures) std::printf("%d plug-in(s) could not be run cleanly\n", failures);
