@@ -12,7 +12,7 @@ seeds here, when seeds here name a plug-in the list does not hold, or when
 fuzz/corpus/ is not byte for byte what this script writes (a file missing,
 changed or extra, or a folder of no plug-in). <list> is the plug-in registry's
 list: lines "plugin <name> ..." (build/velmora-plugins.txt, or the fuzz
-build's plugin_names); its other lines are not read.
+build's plugin_fuzzers); its other lines are not read.
 """
 import argparse
 import os
