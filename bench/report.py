@@ -84,6 +84,14 @@ def ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
 
 
+def save_plot(fig, directory, file, caption, lines, dpi=110):
+    """Writes `fig` as `file` beside the report and shows it there."""
+    fig.tight_layout()
+    fig.savefig(os.path.join(directory, file), dpi=dpi)
+    plt.close(fig)
+    lines += [f"![{caption}]({file})", ""]
+
+
 def table(header, rows):
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for r in rows:
@@ -233,10 +241,7 @@ def grids_section(directory, lines):
             ax.set_title("other shapes: N1/N2 and grids", fontsize=10)
             ax.grid(True, axis="x", which="both", alpha=0.3)
             ax.legend(fontsize=7)
-    fig.tight_layout()
-    fig.savefig(os.path.join(directory, "grids.png"), dpi=110)
-    plt.close(fig)
-    lines += ["![nearestNodeLookup](grids.png)", ""]
+    save_plot(fig, directory, "grids.png", "nearestNodeLookup", lines)
 
 
 def pages_section(directory, lines):
@@ -280,10 +285,7 @@ def pages_section(directory, lines):
             ax.plot(*zip(*pts), "k:", label=f"{blases[0]} floor")
         loglog(ax, f"page{product.capitalize()}, one block per page", "block rows n",
                "ns per block")
-    fig.tight_layout()
-    fig.savefig(os.path.join(directory, "pages.png"), dpi=110)
-    plt.close(fig)
-    lines += ["![page products per BLAS](pages.png)", ""]
+    save_plot(fig, directory, "pages.png", "page products per BLAS", lines)
 
 
 def collocation_section(directory, lines):
@@ -315,10 +317,7 @@ def collocation_section(directory, lines):
             if pts:
                 ax.plot(*zip(*pts), style, label=variant, markersize=4)
         loglog(ax, f"collocationResidual, n = {n} states", "elements n × N", "ns per defect")
-    fig.tight_layout()
-    fig.savefig(os.path.join(directory, "collocation.png"), dpi=110)
-    plt.close(fig)
-    lines += ["![collocationResidual](collocation.png)", ""]
+    save_plot(fig, directory, "collocation.png", "collocationResidual", lines)
 
 
 def scatter_section(directory, lines):
@@ -362,10 +361,7 @@ def scatter_section(directory, lines):
                             label=f"{member} {variant}" if variant != "bare" or i < 99 else None)
         loglog(ax, f"target {target} elements, {order}", "pairs", "ns per pair")
         ax.legend(fontsize=5)
-    fig.tight_layout()
-    fig.savefig(os.path.join(directory, "scatter.png"), dpi=110)
-    plt.close(fig)
-    lines += ["![index-list plug-ins](scatter.png)", ""]
+    save_plot(fig, directory, "scatter.png", "index-list plug-ins", lines)
 
 
 def overhead_section(directory, lines):
@@ -424,10 +420,7 @@ def octave_plot(directory, text, lines):
         loglog(ax, name, "elements", "ns per element")
     for ax in list(axes.flat)[len(series):]:
         ax.axis("off")
-    fig.tight_layout()
-    fig.savefig(os.path.join(directory, "octave.png"), dpi=100)
-    plt.close(fig)
-    lines += ["![plug-ins against Octave's own alternatives](octave.png)", ""]
+    save_plot(fig, directory, "octave.png", "plug-ins against Octave's own alternatives", lines, dpi=100)
 
 
 def main():

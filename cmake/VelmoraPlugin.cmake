@@ -123,15 +123,19 @@ function(velmora_add_plugin name)
                         SUFFIX .so LINK velmora_embedded
                         SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   # The registry: VELMORA_PLUGINS lists every plug-in target, and each
-  # target says which plug-in it is and where it lies below the plug-in
-  # directory. Whatever must know every plug-in (the export and contraction
-  # checks, the fuzzers and their coverage report) reads it from here.
+  # target says which plug-in it is, where it lies below the plug-in
+  # directory and which family it belongs to. Whatever must know every
+  # plug-in (the export and contraction checks, the sweeps, the Octave suite,
+  # the benchmarks, the fuzzers and their coverage report) reads it from here.
   set(file ${name})
   if(ARG_SUBDIR)
     set(file ${ARG_SUBDIR}/${name})
   endif()
+  # The family: the folder that registers it (scatter, pages, ...).
+  get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}"
-                        VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FILE ${file})
+                        VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FILE ${file}
+                        VELMORA_PLUGIN_FAMILY ${family})
   set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
 
   # name, folder, whether it reports its interface version, definitions,
