@@ -12,7 +12,6 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-#include <cstdbool>
 #define VELMORA_EXTERN_C extern "C"
 #else
 #include <stdbool.h>

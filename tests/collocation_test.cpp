@@ -241,8 +241,7 @@ TEST_F(CollocationResidual, FillsSlotTwoOnlyWhenTwoOutputsAreAskedFor) {
         int nlhs;
         std::vector<bool> written;
     };
-    const SlotCase cases[] = {{0, {true}}, {1, {true}}, {2, {true, true}},
-                              {3, {true, true, false}}};
+    const SlotCase cases[] = {{0, {true}}, {1, {true}}, {2, {true, true}}};
     for (const SlotCase& c : cases) {
         SCOPED_TRACE("nlhs = " + std::to_string(c.nlhs));
         const CallResult r = plugin().call(c.nlhs, {&X, &F, &h});
@@ -253,6 +252,15 @@ TEST_F(CollocationResidual, FillsSlotTwoOnlyWhenTwoOutputsAreAskedFor) {
         EXPECT_EQ(r.output(0).values(), defects);
         EXPECT_EQ(r.strayArraysFreed, 0u);
     }
+    // The plug-in never reads the output count: asked for three, it fills two
+    // and no more, and the host refuses the call, handing back nothing.
+    const CallResult r = plugin().call(3, {&X, &F, &h});
+    EXPECT_TRUE(r.hostFaults.empty());
+    EXPECT_EQ(r.slotWritten, (std::vector<bool>{true, true, false}));
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.identifier, "velmora:UnassignedOutputs");
+    EXPECT_FALSE(r.output(0));
+    EXPECT_EQ(r.strayArraysFreed, 2u);
 }
 
 // ---- failures --------------------------------------------------------------

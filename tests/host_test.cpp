@@ -21,6 +21,11 @@ CallResult runMode(int mode, int nlhs, Value* data = nullptr) {
     return misbehaving().call(nlhs, {&m});
 }
 
+CallResult runModeAsHost(int mode, int nlhs) {
+    Value m = Value::scalar(mode);
+    return misbehaving().callAsHost(nlhs, {&m});
+}
+
 TEST(Arrays, CopiesShareOneBlockUntilUnshared) {
     Value a = Value::row({1, 2, 3});
     Value b = a;
@@ -202,6 +207,44 @@ TEST(Calls, AFailedCallHandsNothingBack) {
     EXPECT_EQ(r.strayArraysFreed, 1u);
 }
 
+// As MATLAB does, the host refuses a call that leaves a requested output slot
+// empty and hands back none of its outputs; a statement call (no output
+// requested) may leave slot 1 empty.
+TEST(Calls, ACallLeavingARequestedOutputEmptyFails) {
+    struct Case {
+        int mode, nlhs;
+        const char* message;  // null: the call succeeds
+        size_t strays;
+    };
+    const Case cases[] = {
+        {0, 2, "called for 2 outputs, but gives 1; no output was assigned", 1},
+        {0, 3, "called for 3 outputs, but gives 1; no output was assigned", 1},
+        {4, 1, "called for 1 outputs, but gives 0; no output was assigned", 1},
+        {4, 0, nullptr, 1},
+        {0, 1, nullptr, 0},
+    };
+    const size_t arrays = liveArrayCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", nlhs " + std::to_string(c.nlhs));
+        for (bool asHost : {false, true}) {
+            CallResult r = asHost ? runModeAsHost(c.mode, c.nlhs) : runMode(c.mode, c.nlhs);
+            EXPECT_TRUE(r.hostFaults.empty());
+            if (c.message) {
+                EXPECT_TRUE(r.failed);
+                EXPECT_EQ(r.identifier, "velmora:UnassignedOutputs");
+                EXPECT_EQ(r.message, c.message);
+                for (const Value& output : r.outputs) EXPECT_FALSE(output);
+            } else {
+                EXPECT_FALSE(r.failed);
+            }
+            if (!asHost) {
+                EXPECT_EQ(r.strayArraysFreed, c.strays);
+            }
+        }
+    }
+    EXPECT_EQ(liveArrayCount(), arrays);
+}
+
 TEST(Calls, PrintedTextIsCapturedPerCall) {
     CallResult r = runMode(8, 0);
     EXPECT_TRUE(r.ok());
@@ -242,9 +285,9 @@ TEST(Calls, WritesIntoAnInputAreReported) {
 
 TEST(Calls, WhatThePluginLeftIsFreedAndCounted) {
     const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
-    CallResult r = runMode(4, 1);
+    CallResult r = runMode(4, 0);
     EXPECT_EQ(r.strayArraysFreed, 1u);
-    r = runMode(5, 1);
+    r = runMode(5, 0);
     EXPECT_EQ(r.workingBlocksFreed, 1u);
     EXPECT_EQ(liveArrayCount(), arrays);
     EXPECT_EQ(liveBlockCount(), blocks);
@@ -273,11 +316,11 @@ TEST(Calls, DataAskedForBeforeItsClassTestIsAFault) {
     EXPECT_EQ(r.hostCalls[2].operation, "mxIsNumeric");
     EXPECT_EQ(r.hostCalls[2].input, 2);
 
-    r = runMode(11, 1, &data);
+    r = runMode(11, 0, &data);
     ASSERT_EQ(r.hostFaults.size(), 1u);
     EXPECT_NE(r.hostFaults[0].find("mxGetData of input 2 before a class test"),
               std::string::npos);
-    r = runMode(12, 1, &data);
+    r = runMode(12, 0, &data);
     EXPECT_TRUE(r.ok()) << "the class test came first";
 
     // A failed class test shows nothing: the data request is still a fault.
@@ -293,11 +336,6 @@ TEST(Calls, DataAskedForBeforeItsClassTestIsAFault) {
 }
 
 // ---- the production host's call, for benchmarks -----------------------------
-
-CallResult runModeAsHost(int mode, int nlhs) {
-    Value m = Value::scalar(mode);
-    return misbehaving().callAsHost(nlhs, {&m});
-}
 
 TEST(CallsAsHost, OutputsAsTheCheckedCallGivesThemInPlainMemory) {
     const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
@@ -326,9 +364,9 @@ TEST(CallsAsHost, ErrorsAreCaughtAndWhatTheCallMadeIsFreed) {
     r = runModeAsHost(10, 1);  // fills its slot, then fails
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.output(0));
-    r = runModeAsHost(4, 1);   // leaves an array behind
+    r = runModeAsHost(4, 0);   // leaves an array behind
     EXPECT_FALSE(r.failed);
-    r = runModeAsHost(5, 1);   // leaves working memory behind
+    r = runModeAsHost(5, 0);   // leaves working memory behind
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(runModeAsHost(8, 0).printed, "line 1\nthen more");
     r = CallResult();

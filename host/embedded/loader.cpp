@@ -1,9 +1,11 @@
 // Loading a plug-in and calling its gateway as a host does.
 #include "host_state.h"
+#include "unassigned_outputs.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -103,6 +105,19 @@ void runGateway(Gateway gateway, int nlhs, mxArray** plhs,
     }
 }
 
+// A call that succeeded but left a requested output slot empty fails, as
+// MATLAB refuses it; the caller then gets none of its outputs.
+void refuseUnassignedOutputs(int nlhs, mxArray* const* plhs, CallResult& result) {
+    if (result.failed || nlhs < 1) return;
+    const int given = outputsGiven(plhs, nlhs);
+    if (given == nlhs) return;
+    char text[128];
+    std::snprintf(text, sizeof text, kUnassignedOutputsFormat, nlhs, given);
+    result.failed = true;
+    result.identifier = kUnassignedOutputsIdentifier;
+    result.message = text;
+}
+
 }  // namespace
 
 void Plugin::callUnchecked(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) const {
@@ -127,6 +142,7 @@ CallResult Plugin::call(int nlhs, const std::vector<const Value*>& inputs,
     scope.frame.inputs = prhs;
     runGateway(gateway_, nlhs, plhs.data(), prhs, result);
     setCurrentFrame(nullptr);
+    refuseUnassignedOutputs(nlhs, plhs.data(), result);
     CallFrame& frame = scope.frame;
     result.printed = frame.printed;
     result.hostCalls = frame.calls;
@@ -194,6 +210,7 @@ CallResult Plugin::callAsHost(int nlhs, const std::vector<const Value*>& inputs)
     runGateway(gateway_, nlhs, plhs.data(), prhs, result);
     setPlainBlocks(false);
     setCurrentFrame(nullptr);
+    refuseUnassignedOutputs(nlhs, plhs.data(), result);
     CallFrame& frame = scope.frame;
     result.printed = std::move(frame.printed);
     // The slots' arrays go to the caller (not after a failure); whatever else

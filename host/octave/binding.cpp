@@ -49,6 +49,7 @@
 #include "quit.h"
 
 #include "blas_routines.h"
+#include "unassigned_outputs.h"
 
 #include <dlfcn.h>
 
@@ -362,6 +363,14 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int nlhs, mxA
     {
         CallGuard guard(&context);
         velmoraGateway(nlhs, slots, nrhs, inputs);
+    }
+    // A requested output left empty fails the call before Octave assigns any
+    // output, so every variable of the caller keeps its value.
+    if (nlhs >= 1) {
+        const int given = velmora::outputsGiven(slots, nlhs);
+        if (given < nlhs)
+            mexErrMsgIdAndTxt(velmora::kUnassignedOutputsIdentifier,
+                              velmora::kUnassignedOutputsFormat, nlhs, given);
     }
     // Arrays in slots Octave does not have were made by Octave's mxCreate* or
     // are owned by a cell of Octave's: Octave frees them when the call ends.

@@ -6,6 +6,7 @@ function table = collocationTable()
   roles = {"states", "states dot", "step sizes"};
   table.name = "collocationResidual";
   table.outputs = 2;
+  table.tooManyOutputs = unassignedOutputs("collocationResidual", 3, 2);
   table.valid = {[0 1 3; 1 1 0], [1 2 2; 0 -1 0.5], [0.5 0.25]};
   table.identifiers = {"velmora:Discretization", "velmora:SparsitySorting", "velmora:InternalError"};
   table.refusal = @(position) sprintf("collocationResidual: Internal Error. Input %d (%s) is not a numeric, char or logical array.", ...

@@ -5,6 +5,7 @@ function table = gridsTable()
   % with no identifier, and tests an input's class before its data.
   table.name = "nearestNodeLookup";
   table.outputs = 2;
+  table.tooManyOutputs = {"", "nearestNodeLookup: Too many output arguments."};
   table.valid = {[0 1 2 3], [0.4 0.5 2.9]};
   table.identifiers = {""};
   table.refusal = [];

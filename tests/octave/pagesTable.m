@@ -13,6 +13,7 @@ function table = pagesTable()
     [name, call, sides, rank] = members{k, :};
     entry.name = name;
     entry.outputs = 1;
+    entry.tooManyOutputs = {"velmora:InternalError", [name ": Invalid number of arguments"]};
     entry.valid = {[2 1; 1 2], [1 2; 3 4]};
     entry.identifiers = {"velmora:InternalError"};
     entry.refusal = [];

@@ -20,6 +20,10 @@ function entries = pluginEntries(plugins, tables)
   %                own work beside it (code)
   %   sideBySide   @(count) {plug-in call, its Octave-native alternative}, on
   %                `count` elements, for octave_bench
+  %   tooManyOutputs  {identifier, message}: the one error of a call asking for
+  %                one output more than `outputs`, raised by the plug-in
+  %                itself where it reads the output count, else by the host
+  %                (unassignedOutputs)
   %   benchRank    the place of its rows among its family's in octave_bench
   %   outOfMemory  rows {setup, headroom, call, identifier, message}: a call that
   %                runs out of memory at an array the plug-in or the binding

@@ -47,6 +47,7 @@ function table = scatterTable()
     [name, valid, emptyUpdate, setup, call, floorInputs, sides] = members{k, :};
     entry.name = name;
     entry.outputs = 1;
+    entry.tooManyOutputs = unassignedOutputs(name, 2, 1);
     entry.valid = valid;
     entry.identifiers = {"velmora:SparsitySorting", "velmora:InternalError"};
     entry.refusal = @(position) sprintf("%s: Internal Error. Input %d is not a numeric, char or logical array.", ...

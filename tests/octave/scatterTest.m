@@ -168,18 +168,12 @@ expectEqual(evalcPrinted(@() scatterDeductScaledProduct([1 2 3], u(4), 1, u(1), 
             "scatterDeductScaledProduct prints nothing");
 expectEqual(evalcPrinted(@() scatterSum([1 2 3], u(4), 1, u(1))), "", "scatterSum prints nothing");
 
-%% Output counts: 0 (the result lands in ans), 1, and 2 (Octave's own error:
-%% the plug-ins fill slot 1 only).
+%% Output counts: 0 (the result lands in ans) and 1; more than one is refused
+%% (outputCountTest).
 scatterIncrement([1 2], u(2));
 expectEqual(ans, [1 3], "scatterIncrement with no output requested");
 r = scatterIncrement([1 2], u(2));
 expectEqual(r, [1 3], "scatterIncrement with one output");
-try
-  [r, s] = scatterIncrement([1 2], u(2));
-  error("velmoraTest:noError", "scatterIncrement with two outputs: no error");
-catch err
-  expectEqual(err.message, "element number 2 undefined in return list", "scatterIncrement with two outputs");
-end
 
 %% Random data against accumarray. Integer values keep every sum exact, so the
 %% order of the additions cannot matter; real values agree to rounding.

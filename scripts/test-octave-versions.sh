@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Installs the Octave package on the newer Octave versions users have and runs
+# the whole Octave suite against it there: Debian 13 "trixie" (Octave 9) and
+# Debian unstable "sid" (the current Octave), each a minimal Debian made with
+# debootstrap from the archive this machine's own apt sources name.
+#
+# The package is made here, on the host; each Debian gets it in a throwaway
+# folder with a throwaway HOME and runs pkg install -local, pkg load, help for
+# every plug-in, pkg test velmora and the suite (tests/octave/packageTest.m).
+# Prints each Octave's version and the suite's result; fails if any fails.
+#
+# The Debian trees are kept in $VELMORA_CHROOT_CACHE (default
+# /var/cache/velmora-chroots) and reused: the first run downloads and
+# installs Octave into each (README: how long that takes); later runs only
+# bring the package list and Octave up to date when asked to
+# (VELMORA_CHROOT_REFRESH=1). Needs root (debootstrap, chroot, mounts in a
+# private mount namespace of its own, so nothing stays mounted).
+#
+#   bash scripts/test-octave-versions.sh [suite...]     # default: trixie sid
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+cache=${VELMORA_CHROOT_CACHE:-/var/cache/velmora-chroots}
+build=${VELMORA_BUILD_DIR:-build}
+suites=("$@")
+[ ${#suites[@]} -gt 0 ] || suites=(trixie sid)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "test-octave-versions.sh: needs root (debootstrap and chroot)" >&2
+  exit 1
+fi
+command -v debootstrap >/dev/null || bash scripts/install-deps.sh
+
+# The Debian archive of this machine's apt sources: the first URI of a source
+# that is not the security archive, in deb822 (*.sources) or one-line form.
+archive() {
+  local files=(/etc/apt/sources.list.d/*.sources /etc/apt/sources.list /etc/apt/sources.list.d/*.list)
+  local f
+  for f in "${files[@]}"; do
+    [ -f "$f" ] || continue
+    case $f in
+      *.sources)
+        awk 'BEGIN { RS = ""; FS = "\n" }
+             { uri = ""; suites = ""
+               for (i = 1; i <= NF; i++) {
+                 if ($i ~ /^URIs:/) { uri = $i; sub(/^URIs:[ \t]*/, "", uri); sub(/[ \t].*/, "", uri) }
+                 if ($i ~ /^Suites:/) suites = $i }
+               if (uri != "" && suites !~ /-security/) { print uri; exit } }' "$f" ;;
+      *)
+        awk '$1 == "deb" && $0 !~ /-security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$f" ;;
+    esac
+  done | head -n 1
+}
+mirror=$(archive)
+if [ -z "$mirror" ]; then
+  echo "test-octave-versions.sh: no Debian archive found in this machine's apt sources" >&2
+  exit 1
+fi
+
+# in_chroot <tree> <command>...: runs a command in the tree, with /proc and
+# /dev mounted in a mount namespace that ends with it.
+in_chroot() {
+  local tree=$1
+  shift
+  unshare --mount --propagation private -- sh -c '
+    tree=$1; shift
+    mount -t proc proc "$tree/proc" && mount --bind /dev "$tree/dev" &&
+      exec chroot "$tree" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"' \
+    sh "$tree" "$@"
+}
+
+# A Debian tree with Octave, its build dependencies (octave-dev from Debian
+# 13 on, liboctave-dev before) and the tools the suite's checks use.
+prepare() {
+  local suite=$1 tree=$cache/$1
+  if [ -f "$tree/.velmora-ready" ]; then
+    if [ "${VELMORA_CHROOT_REFRESH:-0}" = 1 ]; then
+      in_chroot "$tree" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get upgrade -y -q' >/dev/null
+    fi
+    return
+  fi
+  local start=$SECONDS
+  echo "== $suite: making a Debian tree in $tree from $mirror"
+  rm -rf "$tree.partial"
+  mkdir -p "$cache"
+  debootstrap --variant=minbase "$suite" "$tree.partial" "$mirror" >"$cache/$suite.log" 2>&1 ||
+    { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
+  # An archive frozen at a date (a snapshot mirror) serves unstable with a
+  # Release file past its Valid-Until date: apt then still checks every
+  # signature, only not the date.
+  in_chroot "$tree.partial" sh -c '
+    set -e
+    apt-get update -q >/tmp/update.log 2>&1 || true
+    cat /tmp/update.log
+    if grep -q "is expired" /tmp/update.log; then
+      echo "Release file past its date: checking signatures only"
+      echo "Acquire::Check-Valid-Until \"false\";" >/etc/apt/apt.conf.d/99velmora-archive-date
+    fi
+    apt-get update -q
+    dev=liboctave-dev
+    if apt-cache show octave-dev >/dev/null 2>&1; then dev=octave-dev; fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+      octave "$dev" g++ make binutils util-linux
+    apt-get clean' >>"$cache/$suite.log" 2>&1 ||
+    { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
+  touch "$tree.partial/.velmora-ready"
+  mv "$tree.partial" "$tree"
+  echo "== $suite: ready in $((SECONDS - start)) s"
+}
+
+# The package, made on the host, and the suite the build runs on it.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  bash scripts/build.sh
+fi
+cmake --build "$build" --target velmora_plugin_list >/dev/null
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+tarball=$(VELMORA_BUILD_DIR=$build bash scripts/make-octave-package.sh "$stage" | tail -n 1)
+read -r -a scripts <"$build/tests/octave/suite.txt"
+
+status=0
+summary=()
+for suite in "${suites[@]}"; do
+  prepare "$suite"
+  tree=$cache/$suite
+  work=$(mktemp -d "$tree/tmp/velmora.XXXXXX")
+  inside=${work#"$tree"}
+  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host"
+  cp "$tarball" "$work/"
+  cp -r tests/octave tests/check_exports.sh tests/check_no_fma.sh "$work/tests/"
+  cp -r host/. "$work/host/"
+  cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
+  list=$(printf ", '%s'" "${scripts[@]}")
+  log=$work/suite.log
+  echo "== $suite"
+  set +e
+  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 \
+    VELMORA_PLUGIN_LIST="$inside/velmora-plugins.txt" sh -c '
+      set -e
+      work=$1; shift
+      cd "$work"
+      octave-cli --version | head -n 1
+      # The test-only MEX file of the binding test, built by this Octave.
+      CXXFLAGS="-std=c++17 -O2" mkoctfile --mex -DVELMORA_HOST_OCTAVE -Ihost \
+        tests/octave/blas_narrowing_probe.cpp host/octave/binding.cpp \
+        -o probes/blasNarrowingProbe.mex $(mkoctfile -p BLAS_LIBS) -ldl >/dev/null
+      octave-cli --no-gui --norc --no-history --no-window-system -q --eval "$*"' \
+    sh "$inside" "addpath('$inside/tests/octave', '$inside/probes');" \
+    "packageTest('$inside/$(basename "$tarball")', 'bash $inside/tests/octave/check_built.sh $inside/velmora-plugins.txt'$list)" \
+    >"$log" 2>&1
+  result=$?
+  set -e
+  version=$(head -n 1 "$log")
+  if [ $result -eq 0 ]; then
+    summary+=("$suite: $version: package installed, suite passed (${#scripts[@]} scripts, pkg test velmora)")
+  else
+    tail -n 40 "$log"
+    summary+=("$suite: $version: FAILED (exit $result)")
+    status=1
+  fi
+  rm -rf "$work"
+done
+printf '%s\n' "${summary[@]}"
+exit $status
