@@ -26,7 +26,7 @@ endif()
 find_program(VELMORA_MKOCTFILE NAMES mkoctfile)
 find_program(VELMORA_OCTAVE_EXECUTABLE NAMES octave-cli octave)
 if(NOT VELMORA_MKOCTFILE OR NOT VELMORA_OCTAVE_EXECUTABLE)
-  message(STATUS "velmora: Octave not found (install octave and liboctave-dev); "
+  message(STATUS "velmora: Octave not found (install octave and octave-dev, liboctave-dev on Debian 12); "
                  "no Octave plug-ins")
   return()
 endif()

@@ -62,7 +62,7 @@ Description: Ten compiled numeric kernels for discretised dynamic problems:
  BLAS, trapezoidal collocation defects and nearest-node lookup between grids.
  Every result is reproducible to the bit (no fused multiply-add).
 Depends: octave (>= 7.0.0)
-BuildRequires: liboctave-dev [Debian]
+BuildRequires: octave-dev [Debian 13 and later], liboctave-dev [Debian 12]
 License: BSD-3-Clause
 DESCRIPTION
 

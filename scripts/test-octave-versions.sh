@@ -140,10 +140,16 @@ for suite in "${suites[@]}"; do
       work=$1; shift
       cd "$work"
       octave-cli --version | head -n 1
-      # The test-only MEX file of the binding test, built by this Octave.
-      CXXFLAGS="-std=c++17 -O2" mkoctfile --mex -DVELMORA_HOST_OCTAVE -Ihost \
-        tests/octave/blas_narrowing_probe.cpp host/octave/binding.cpp \
-        -o probes/blasNarrowingProbe.mex $(mkoctfile -p BLAS_LIBS) -ldl >/dev/null
+      # The test-only MEX file of the binding test, built by this Octave as
+      # the package builds a plug-in: the binding compiled on its own, linked
+      # with Octave'"'"'s libraries (which the binding looks its functions up in).
+      export CXXFLAGS="-O2 -std=c++17 -fvisibility=hidden -fvisibility-inlines-hidden"
+      mkoctfile --mex -c -Ihost host/octave/binding.cpp -o probes/binding.o
+      mkoctfile --mex -c -DVELMORA_HOST_OCTAVE -Ihost tests/octave/blas_narrowing_probe.cpp \
+        -o probes/probe.o
+      mkoctfile --mex -o probes/blasNarrowingProbe.mex probes/probe.o probes/binding.o \
+        -L"$(mkoctfile -p OCTLIBDIR)" $(mkoctfile -p OCTAVE_LIBS) $(mkoctfile -p BLAS_LIBS) -ldl
+      unset CXXFLAGS
       octave-cli --no-gui --norc --no-history --no-window-system -q --eval "$*"' \
     sh "$inside" "addpath('$inside/tests/octave', '$inside/probes');" \
     "packageTest('$inside/$(basename "$tarball")', 'bash $inside/tests/octave/check_built.sh $inside/velmora-plugins.txt'$list)" \
@@ -154,8 +160,9 @@ for suite in "${suites[@]}"; do
   if [ $result -eq 0 ]; then
     summary+=("$suite: $version: package installed, suite passed (${#scripts[@]} scripts, pkg test velmora)")
   else
+    cp "$log" "$cache/$suite-suite.log"
     tail -n 40 "$log"
-    summary+=("$suite: $version: FAILED (exit $result)")
+    summary+=("$suite: $version: FAILED (exit $result; whole output in $cache/$suite-suite.log)")
     status=1
   fi
   rm -rf "$work"

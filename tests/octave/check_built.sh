@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # check_built.sh <plug-in list> <folder> <suffix>: every plug-in of the list
 # is in <folder>/[<its folder>/]<name><suffix>, exports exactly its gateway
-# (and mexfilerequiredapiversion where it reports its interface version) and
-# holds no fused multiply-add instruction.
+# (and mexfilerequiredapiversion where it reports its interface version, and
+# for a MEX file built by mkoctfile what that Octave requires) and holds no
+# fused multiply-add instruction.
 set -euo pipefail
 list=$1 folder=$2 suffix=$3
 checks=$(cd "$(dirname "$0")/.." && pwd)
+# From Octave 11 on, mkoctfile --mex links into every MEX file the interface
+# version Octave checks on loading, __octave_mex_soversion__, which must be
+# exported too: asked of this Octave's mkoctfile by building an empty one.
+extra=
+if [ "$suffix" = .mex ]; then
+  probe=$(mktemp -d)
+  printf '#include "mex.h"\nvoid mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {}\n' \
+    >"$probe/probe.c"
+  (cd "$probe" && mkoctfile --mex probe.c >/dev/null 2>&1)
+  if nm -D --defined-only "$probe/probe.mex" | grep -qw __octave_mex_soversion__; then
+    extra=,__octave_mex_soversion__
+  fi
+  rm -rf "$probe"
+fi
 status=0
 while read -r key name dir api rest; do
   [ "$key" = plugin ] || continue
@@ -13,6 +28,7 @@ while read -r key name dir api rest; do
   [ "$dir" = . ] || file=$folder/$dir/$name$suffix
   expected=mexFunction
   [ "$api" = 1 ] && expected=mexFunction,mexfilerequiredapiversion
+  expected=$expected$extra
   if [ ! -f "$file" ]; then
     echo "missing: $file"; status=1; continue
   fi

@@ -1,7 +1,8 @@
 function packageTest(tarball, check, varargin)
   % packageTest(tarball, check, script...): installs the Octave package
   % tarball into this Octave's user packages (run with HOME pointing at a
-  % throwaway folder), loads it, runs the shell command check with the
+  % throwaway folder), loads it, checks that help prints each plug-in's help,
+  % runs the shell command check with the
   % folder of the installed MEX files, runs the suite scripts against them,
   % runs `pkg test velmora`, and uninstalls it. Any failure is an error.
   pkg("install", "-local", tarball);
@@ -14,6 +15,14 @@ function packageTest(tarball, check, varargin)
     end
   end
   archdir = fileparts(which(names{1}));
+  % help prints every installed plug-in's own help text.
+  for k = 1:numel(names)
+    lines = strsplit(fileread(fullfile(archdir, [names{k} ".m"])), "\n");
+    first = strtrim(regexprep(lines{1}, '^\s*%+', ''));
+    if (isempty(strfind(evalc(["help " names{k}]), first)))
+      error("velmoraTest:package", "help %s does not print its help file (\"%s\")", names{k}, first);
+    end
+  end
   built = regexprep(sort({dir(fullfile(archdir, "*.mex")).name}), '\.mex$', '');
   expectEqual(strjoin(sort(names), " "), strjoin(built, " "), "INDEX against the MEX files");
   expectEqual(installed.version, regexp(fileread(fullfile(archdir, [names{1} ".m"])),
@@ -41,7 +50,7 @@ function packageTest(tarball, check, varargin)
   end
 
   pkg("unload", "velmora");
-  pkg("uninstall", "velmora");
+  pkg("uninstall", "-local", "velmora");
   if (isfolder(installed.dir))
     [~, left] = system(["ls -laR '" installed.dir "'"]);
     error("velmoraTest:package", "pkg uninstall left %s behind:\n%s", installed.dir, left);
