@@ -40,6 +40,11 @@
 %     One multiplier per page: a single J is not reused for every page of
 %     a stack; repeat it (repmat(J, 1, 1, P)) or the call fails with
 %     "Page count mismatch".
+%     A zero multiplier on blocks of one number hides NaN and Inf: the
+%     BLAS skips a multiple by zero, so Y = pageCongruence(NaN, 0) is 0,
+%     while Y = pageCongruence(NaN, [0 0]) is all NaN.
+%     A running call cannot be interrupted: Ctrl-C takes effect when it
+%     returns.
 %     Set OPENBLAS_NUM_THREADS=1 for small blocks: threads cost more than
 %     they gain on blocks of a few rows.
 %
@@ -54,5 +59,7 @@
 %   See also pagePremultiply.
 
 %!assert (pageCongruence ([1 7; 2 4], [1; 1]), 9)
+%!assert (pageCongruence (NaN, 0), 0)
+%!assert (pageCongruence (NaN, [0 0]), NaN (2))
 %!error <Dimensions mismatch> Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))
 %!error id=velmora:InternalError Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))

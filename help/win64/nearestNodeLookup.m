@@ -18,8 +18,9 @@
 %     The grids should be ascending; nothing checks it.
 %     Complex grids are read by their real parts.
 %   Outputs
-%     p   positions: double array shaped like g2, whole numbers 1 ... numel(g1).
-%     d   distances: double array shaped like g2.
+%     p   positions: double array, rows(g2) by numel(g2) / rows(g2) (the
+%         shape of g2 for a row or a column), whole numbers 1 ... numel(g1).
+%     d   distances: double array of the same shape.
 %
 %   Errors carry the identifier velmora:InvalidInput (velmora:InternalError
 %   for out of memory). In checking order:
@@ -45,6 +46,18 @@
 %     plug-ins, convert them: uint32(p). Fed in as double they are read as
 %     uint32 bytes and fail with "Internal Error. Assignment is out of bounds."
 %     A NaN node of g2 gets the current match and a NaN distance.
+%     A NaN node of g1 stops the walk: no node of g1 after it is ever
+%     matched. nearestNodeLookup([0 NaN 2 3], 2.9) gives p = 1, d = 2.9.
+%     Remove NaN nodes from g1 first.
+%     Nodes closer together than the rounding of the distances stop the
+%     walk early, at any magnitude: nearestNodeLookup([2, 2+eps(2), 10], 9.7)
+%     gives p = 1, d = 7.7, not p = 3. Nudging a repeated time by eps to
+%     pass the ascent test does exactly this; drop the duplicate instead.
+%     The outputs have rows(g2) rows and numel(g2) / rows(g2) columns:
+%     a row or a column keeps its shape, but a 1-by-1-by-3 g2 gives 1-by-3
+%     outputs (reshape(p, size(g2)) if you need the shape of g2).
+%     A running call cannot be interrupted: Ctrl-C takes effect when it
+%     returns.
 %
 %   Example:
 %     [p, d] = nearestNodeLookup([0 1 2 3], [0.4 0.5 2.9])
@@ -54,3 +67,12 @@
 %   velmora kernels @PROJECT_VERSION@, BSD 3-Clause licence.
 %
 %   See also interp1, collocationResidual, scatterSum.
+
+%!test
+%! ## The walk's limits the help states.
+%! [p, d] = nearestNodeLookup ([0 NaN 2 3], 2.9);
+%! assert ([p, d], [1, 2.9]);
+%! [p, d] = nearestNodeLookup ([2, 2+eps(2), 10], 9.7);
+%! assert ([p, d], [1, 9.7 - 2]);
+%! [p, d] = nearestNodeLookup ([0 1 2], reshape ([0.1 1.2 1.9], 1, 1, 3));
+%! assert (p, [1 2 3]);
