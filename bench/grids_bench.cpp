@@ -16,7 +16,7 @@
 //                      made on every call, as the host makes them: the floor of
 //                      plugin_<build>
 //   kernel             the plug-in's walk into outputs made once
-//   reference          the reference walk (reference/nearest_node_reference.h), the
+//   reference          the reference walk (verify/reference/nearest_node_reference.h), the
 //                      walk as it was, into outputs made once
 //   lower_bound        std::lower_bound on grid 1 per node of grid 2, the nearer of
 //                      the two neighbours (ties to the lower), outputs made once

@@ -205,7 +205,7 @@ def grids_section(directory, lines):
         body.append(cells)
     lines += ["## nearestNodeLookup", "",
               "Nanoseconds per node (time / (N1 + N2)); `kernel` is the walk alone, "
-              "`reference` the plain walk it replaces (`reference/nearest_node_reference.h`), "
+              "`reference` the plain walk it replaces (`verify/reference/nearest_node_reference.h`), "
               "`plugin_<build>` the whole call through the host as a production host makes it, "
               "`reference_<build>` the same gateway built with the reference walk. "
               "Speed-up: reference time / new time, measured side by side in this run.", "",

@@ -1,7 +1,7 @@
 // Loads every built plug-in through the embedded host and runs it on a worked
 // example, printing the inputs and what the call returned. A plug-in the build
 // registered that no example here runs is shown on the examples its reference
-// works out by hand (reference/, its entry's `worked`).
+// works out by hand (verify/reference/, its entry's `worked`).
 #include "catalogue.h"
 #include "embedded_host.h"
 

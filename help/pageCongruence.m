@@ -41,8 +41,10 @@
 %     a stack; repeat it (repmat(J, 1, 1, P)) or the call fails with
 %     "Page count mismatch".
 %     A zero multiplier on blocks of one number hides NaN and Inf: the
-%     BLAS skips a multiple by zero, so Y = pageCongruence(NaN, 0) is 0,
-%     while Y = pageCongruence(NaN, [0 0]) is all NaN.
+%     BLAS skips a multiple by zero, so Y = pageCongruence(NaN, 0) is 0.
+%     Whether a zero in a wider multiplier does the same depends on the
+%     BLAS: Y = pageCongruence(NaN, [0 0]) is all NaN with OpenBLAS, all 0
+%     with the reference BLAS.
 %     A running call cannot be interrupted: Ctrl-C takes effect when it
 %     returns.
 %     Set OPENBLAS_NUM_THREADS=1 for small blocks: threads cost more than
@@ -60,6 +62,5 @@
 
 %!assert (pageCongruence ([1 7; 2 4], [1; 1]), 9)
 %!assert (pageCongruence (NaN, 0), 0)
-%!assert (pageCongruence (NaN, [0 0]), NaN (2))
 %!error <Dimensions mismatch> Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))
 %!error id=velmora:InternalError Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))

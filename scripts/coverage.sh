@@ -2,7 +2,7 @@
 # Line coverage of the plug-ins and the hosts over the test suite: builds into
 # build-coverage/ (or $VELMORA_COVERAGE_DIR) with gcc's --coverage, runs every
 # test but the valgrind, package and benchmark runs, and prints gcovr's summary
-# of host/, scatter/, pages/, collocation/ and grids/ (the full table goes to
+# of host/, verify/embedded/, scatter/, pages/, collocation/ and grids/ (the full table goes to
 # build-coverage/coverage.txt).
 #   bash scripts/coverage.sh [-j N]
 set -euo pipefail
@@ -20,7 +20,7 @@ ctest --test-dir "$build" -j "$jobs" -E 'valgrind|octave\.package|octave\.build-
       --output-on-failure >"$build/ctest.txt" || { tail -40 "$build/ctest.txt"; exit 1; }
 tail -3 "$build/ctest.txt"
 filter=()
-for folder in host scatter pages collocation grids; do filter+=(--filter "$PWD/$folder/"); done
+for folder in host verify/embedded scatter pages collocation grids; do filter+=(--filter "$PWD/$folder/"); done
 gcovr --root . --object-directory "$build" "${filter[@]}" --exclude-unreachable-branches \
       --exclude-directories '.*/CMakeFiles/[0-9.]+$' \
       --txt "$build/coverage.txt" --print-summary | tail -3

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the gateway fuzzers (fuzz/, clang-14 with libFuzzer, AddressSanitizer
+# Builds the gateway fuzzers (verify/fuzz/, clang-14 with libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for a bounded
-# time from its seed corpus in fuzz/corpus/. Fails when any fuzzer finds a
+# time from its seed corpus in verify/fuzz/corpus/. Fails when any fuzzer finds a
 # crash, a sanitizer report, a leak or a wrong result; the input that caused
 # it is kept in build-fuzz/findings/<fuzzer>/.
 #
@@ -16,10 +16,10 @@ seconds=${VELMORA_FUZZ_SECONDS:-60}
 jobs=${VELMORA_FUZZ_JOBS:-$(nproc)}
 build=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 
-cmake -S fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-# Every plug-in the registry holds has its seeds, and fuzz/corpus/ is what
-# fuzz/make_seeds.py writes; otherwise stop here, naming the plug-in.
-if ! python3 fuzz/make_seeds.py --check --plugins "$build/plugin_fuzzers"; then
+cmake -S verify/fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+# Every plug-in the registry holds has its seeds, and verify/fuzz/corpus/ is what
+# verify/fuzz/make_seeds.py writes; otherwise stop here, naming the plug-in.
+if ! python3 verify/fuzz/make_seeds.py --check --plugins "$build/plugin_fuzzers"; then
   echo "fuzz: the seeds do not match the plug-in registry (see above)" >&2
   exit 1
 fi
@@ -40,7 +40,7 @@ done <"$build/plugin_fuzzers"
 
 # The seeds of a fuzzer: its plug-in's, which the builds of one plug-in share.
 seeds_of() {
-  awk -v fuzzer="$1" '$1 == "plugin" && $3 == fuzzer { print "fuzz/corpus/" $2 }' \
+  awk -v fuzzer="$1" '$1 == "plugin" && $3 == fuzzer { print "verify/fuzz/corpus/" $2 }' \
     "$2/plugin_fuzzers"
 }
 

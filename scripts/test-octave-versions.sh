@@ -6,7 +6,7 @@
 #
 # The package is made here, on the host; each Debian gets it in a throwaway
 # folder with a throwaway HOME and runs pkg install -local, pkg load, help for
-# every plug-in, pkg test velmora and the suite (tests/octave/packageTest.m).
+# every plug-in, pkg test velmora and the suite (verify/tests/octave/packageTest.m).
 # Prints each Octave's version and the suite's result; fails if any fails.
 #
 # The Debian trees are kept in $VELMORA_CHROOT_CACHE (default
@@ -116,7 +116,7 @@ cmake --build "$build" --target velmora_plugin_list >/dev/null
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 tarball=$(VELMORA_BUILD_DIR=$build bash scripts/make-octave-package.sh "$stage" | tail -n 1)
-read -r -a scripts <"$build/tests/octave/suite.txt"
+read -r -a scripts <"$build/verify/tests/octave/suite.txt"
 
 status=0
 summary=()
@@ -127,7 +127,7 @@ for suite in "${suites[@]}"; do
   inside=${work#"$tree"}
   mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host"
   cp "$tarball" "$work/"
-  cp -r tests/octave tests/check_exports.sh tests/check_no_fma.sh "$work/tests/"
+  cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
   cp -r host/. "$work/host/"
   cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
   list=$(printf ", '%s'" "${scripts[@]}")

@@ -1,7 +1,7 @@
 function plugins = benchPlugins()
   % plugins = benchPlugins(): the plug-ins the Octave benchmarks measure, as
   % pluginEntries gives them: the build's plug-in list (build/velmora-plugins.txt,
-  % or $VELMORA_PLUGIN_LIST) read against the tables tests/octave/*Table.m.
+  % or $VELMORA_PLUGIN_LIST) read against the tables verify/tests/octave/*Table.m.
   % Puts the plug-ins (build/octave, or $VELMORA_OCTAVE_PLUGINS) and the tables
   % on the path.
   here = fileparts(mfilename("fullpath"));
@@ -14,6 +14,6 @@ function plugins = benchPlugins()
   if (isempty(pluginList))
     pluginList = fullfile(pluginDir, "..", "velmora-plugins.txt");
   end
-  addpath(fullfile(here, "..", "..", "tests", "octave"));
+  addpath(fullfile(here, "..", "..", "verify", "tests", "octave"));
   plugins = pluginEntries(registeredPlugins(pluginList));
 end

@@ -40,7 +40,7 @@ rounds = 5;
 u1 = uint32(1);
 
 % Every registered plug-in, with its smallest call and its calls on n
-% elements, from its family's table (tests/octave).
+% elements, from its family's table (verify/tests/octave).
 % Cases: name, elements, set-up code, call, outputs asked for, floor inputs,
 % Octave's own work beside it ("" for none).
 cases = cell(0, 7);

@@ -43,7 +43,7 @@ if (isempty(sizes))
   sizes = [1e3 1e4 1e5 1e6];
 end
 % Every registered plug-in, with its maker of the two sides, from its
-% family's table (tests/octave); within a family in the order of the table's
+% family's table (verify/tests/octave); within a family in the order of the table's
 % benchRank.
 family = cellfun(@(f) find(strcmp(f, {plugins.family}), 1), {plugins.family});
 [~, order] = sortrows([family', [plugins.benchRank]', (1:numel(plugins))']);

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora in fuzz/corpus/<plug-in>/: the edge cases of every
+"""Writes the seed corpora in verify/fuzz/corpus/<plug-in>/: the edge cases of every
 plug-in, encoded as the choices the harness reads (fuzz_inputs.h, Bytes).
 
-Run from anywhere: python3 fuzz/make_seeds.py. The files it writes are kept in
+Run from anywhere: python3 verify/fuzz/make_seeds.py. The files it writes are kept in
 the repository; rerun it after changing how the harness reads its bytes.
 
-    python3 fuzz/make_seeds.py --check --plugins <list>
+    python3 verify/fuzz/make_seeds.py --check --plugins <list>
 
 writes nothing: it fails, naming the plug-in, when a plug-in of the list has no
 seeds here, when seeds here name a plug-in the list does not hold, or when
-fuzz/corpus/ is not byte for byte what this script writes (a file missing,
+verify/fuzz/corpus/ is not byte for byte what this script writes (a file missing,
 changed or extra, or a folder of no plug-in). <list> is the plug-in registry's
 list: lines "plugin <name> ..." (build/velmora-plugins.txt, or the fuzz
 build's plugin_fuzzers); its other lines are not read.
@@ -378,33 +378,33 @@ def problems(registered, seeds, corpus):
     registered plug-ins and `seeds` ({plug-in: {seed: bytes}}), one line each,
     naming the plug-in."""
     found = []
-    rerun = " (run python3 fuzz/make_seeds.py)"
+    rerun = " (run python3 verify/fuzz/make_seeds.py)"
     if not registered:
         found.append("the plug-in list names no plug-in")
     for name in registered:
         if not seeds.get(name):
             found.append(f"plug-in {name} is registered but has no seeds: add them to SEEDS "
-                         "in fuzz/make_seeds.py and run it")
+                         "in verify/fuzz/make_seeds.py and run it")
     for name in seeds:
         if name not in registered:
-            found.append(f"fuzz/make_seeds.py has seeds for {name}, which is not a registered "
+            found.append(f"verify/fuzz/make_seeds.py has seeds for {name}, which is not a registered "
                          "plug-in")
     folders = sorted(os.listdir(corpus)) if os.path.isdir(corpus) else []
     for folder in folders:
         if folder not in seeds:
-            found.append(f"fuzz/corpus/{folder} belongs to no plug-in with seeds in "
-                         "fuzz/make_seeds.py" + rerun)
+            found.append(f"verify/fuzz/corpus/{folder} belongs to no plug-in with seeds in "
+                         "verify/fuzz/make_seeds.py" + rerun)
     for name, expected in seeds.items():
         directory = os.path.join(corpus, name)
         if not os.path.isdir(directory):
-            found.append(f"plug-in {name}: fuzz/corpus/{name} is missing" + rerun)
+            found.append(f"plug-in {name}: verify/fuzz/corpus/{name} is missing" + rerun)
             continue
         present = set(os.listdir(directory))
         for seed in sorted(set(expected) - present):
-            found.append(f"plug-in {name}: seed {seed} is missing from fuzz/corpus/{name}" + rerun)
+            found.append(f"plug-in {name}: seed {seed} is missing from verify/fuzz/corpus/{name}" + rerun)
         for seed in sorted(present - set(expected)):
-            found.append(f"plug-in {name}: fuzz/corpus/{name}/{seed} is not a seed "
-                         "fuzz/make_seeds.py writes" + rerun)
+            found.append(f"plug-in {name}: verify/fuzz/corpus/{name}/{seed} is not a seed "
+                         "verify/fuzz/make_seeds.py writes" + rerun)
         for seed in sorted(present & set(expected)):
             path = os.path.join(directory, seed)
             written = None
@@ -412,8 +412,8 @@ def problems(registered, seeds, corpus):
                 with open(path, "rb") as f:
                     written = f.read()
             if written != expected[seed]:
-                found.append(f"plug-in {name}: fuzz/corpus/{name}/{seed} differs from "
-                             "what fuzz/make_seeds.py writes" + rerun)
+                found.append(f"plug-in {name}: verify/fuzz/corpus/{name}/{seed} differs from "
+                             "what verify/fuzz/make_seeds.py writes" + rerun)
     return found
 
 
@@ -433,7 +433,7 @@ def main():
         print("fuzz seeds: " + line, file=sys.stderr)
     if found:
         return 1
-    print("fuzz seeds: every registered plug-in has seeds; fuzz/corpus/ is as written")
+    print("fuzz seeds: every registered plug-in has seeds; verify/fuzz/corpus/ is as written")
     return 0
 
 

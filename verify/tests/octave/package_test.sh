@@ -13,7 +13,7 @@ shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-tarball=$(VELMORA_BUILD_DIR=$build bash "$here/../../scripts/make-octave-package.sh" "$work" | tail -1)
+tarball=$(VELMORA_BUILD_DIR=$build bash "$here/../../../scripts/make-octave-package.sh" "$work" | tail -1)
 scripts=$(printf ", '%s'" "$@")
 # The build's plug-in list, which the scripts read (registeredPlugins.m).
 export VELMORA_PLUGIN_LIST=$build/velmora-plugins.txt
