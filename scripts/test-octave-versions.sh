@@ -157,10 +157,10 @@ for suite in "${suites[@]}"; do
   result=$?
   set -e
   version=$(head -n 1 "$log")
+  cp "$log" "$cache/$suite-suite.log"
   if [ $result -eq 0 ]; then
-    summary+=("$suite: $version: package installed, suite passed (${#scripts[@]} scripts, pkg test velmora)")
+    summary+=("$suite: $version: package installed, suite passed (${#scripts[@]} scripts, pkg test velmora; output in $cache/$suite-suite.log)")
   else
-    cp "$log" "$cache/$suite-suite.log"
     tail -n 40 "$log"
     summary+=("$suite: $version: FAILED (exit $result; whole output in $cache/$suite-suite.log)")
     status=1
