@@ -12,6 +12,7 @@
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "failure.h"
+#include "unassigned_outputs.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -167,6 +168,8 @@ struct Prediction {
     std::optional<Raised> failure;
     // A failure that comes after output 1 was put into its slot.
     bool failureFillsSlotOne = false;
+    // A refusal of the host's: the slots the plug-in had filled before it.
+    size_t slotsFilledBeforeRefusal = 0;
     // The outputs of a successful call, slot by slot.
     std::vector<ExpectedArray> outputs;
     Sharing sharing = Sharing::unstated;
@@ -279,7 +282,8 @@ inline std::string compare(const Inputs& before, const std::vector<const Value*>
             return said("raised %s \"%s\"; expected %s \"%s\"", r.identifier.c_str(),
                           r.message.c_str(), e.identifier.c_str(), e.message.c_str());
         for (size_t i = 0; i < r.slotWritten.size(); ++i)
-            if (r.slotWritten[i] != (i == 0 && p.failureFillsSlotOne))
+            if (r.slotWritten[i] !=
+                ((i == 0 && p.failureFillsSlotOne) || i < p.slotsFilledBeforeRefusal))
                 return said("failed call: output slot %zu written=%d", i + 1,
                               static_cast<int>(r.slotWritten[i]));
     } else {
@@ -317,6 +321,21 @@ inline std::string compare(const Inputs& before, const std::vector<const Value*>
     return "";
 }
 
+// What the host makes of a plug-in's result: a call that asked for more
+// outputs than the plug-in gives is refused (velmora:UnassignedOutputs) and
+// hands back none; what the plug-in did to its inputs stands.
+inline Prediction asTheHostReturnsIt(Prediction p, int nlhs) {
+    const int given = static_cast<int>(p.outputs.size());
+    if (p.failure || nlhs < 1 || given >= nlhs) return p;
+    char text[128];
+    std::snprintf(text, sizeof text, kUnassignedOutputsFormat, nlhs, given);
+    p.failure = Raised{kUnassignedOutputsIdentifier, text};
+    p.slotsFilledBeforeRefusal = p.outputs.size();
+    p.outputs.clear();
+    p.sharing = Sharing::unstated;
+    return p;
+}
+
 // A call made through the embedded host and judged against the prediction of
 // the reference of `build` (a ScatterOp, a Product, Collocation).
 struct Judged {
@@ -330,7 +349,7 @@ Judged callAndJudge(const embedded::Plugin& plugin, int nlhs,
                     const std::vector<const Value*>& inputs, const Build& build) {
     Judged j;
     const Inputs before = inputsOf(nlhs, inputs);
-    j.prediction = predict(before, build);
+    j.prediction = asTheHostReturnsIt(predict(before, build), nlhs);
     j.result = plugin.call(nlhs, inputs);
     j.difference = compare(before, inputs, j.result, j.prediction);
     return j;
@@ -342,7 +361,7 @@ using Predictor = std::function<Prediction(const Inputs&)>;
 
 template <class Build>
 Predictor predictorOf(Build build) {
-    return [build](const Inputs& in) { return predict(in, build); };
+    return [build](const Inputs& in) { return asTheHostReturnsIt(predict(in, build), in.nlhs); };
 }
 
 }  // namespace velmora::reference
