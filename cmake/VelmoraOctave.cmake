@@ -96,8 +96,8 @@ function(velmora_add_octave_plugin name)
                         DIR ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR} SUFFIX .mex
                         LINK velmora_octave_binding SOURCES ${ARG_SOURCES}
                         DEFINITIONS ${ARG_DEFINITIONS} ${VELMORA_OCTAVE_DEFINITIONS})
-  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
-  configure_file(${help} ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR}/${name}.m COPYONLY)
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
+                      DEFINITIONS ${ARG_DEFINITIONS} PLACE ${VELMORA_OCTAVE_PLUGIN_DIR})
   set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${ARG_TARGET}_octave
       CACHE INTERNAL "Every Octave plug-in target")
 endfunction()
