@@ -1,5 +1,7 @@
 # The help files: build/help/[<dir>/]<name>.m for every plug-in, with
-# @PROJECT_VERSION@ filled in.
+# @PROJECT_VERSION@ filled in, and the index of the plug-ins, build/help/Contents.m
+# and build/help/velmora.m (what `help velmora` prints), made from the first
+# line of each plug-in's help.
 #
 # A plug-in's help comes from help/<name>.m, or, for the plug-ins built from
 # one source in several ways (a definition picks the way), from one text for
@@ -22,6 +24,9 @@
 # top-level CMakeLists.txt), so a text may speak of its siblings.
 
 set(VELMORA_HELP_DIR ${PROJECT_BINARY_DIR}/help)
+# The index, under both names: Contents.m for `help <folder>`, velmora.m for
+# `help velmora` wherever the plug-ins' folder lies and whatever its name.
+set(VELMORA_HELP_INDEX_FILES Contents.m velmora.m)
 # Plug-ins as "<name>|<dir>|<definitions>|<first source's name>", and the
 # copies to make as "<folder>|<name>|<dir>".
 set_property(GLOBAL PROPERTY VELMORA_HELP_PLUGINS "")
@@ -31,7 +36,7 @@ set_property(GLOBAL PROPERTY VELMORA_HELP_COPIES "")
 #                     [PLACE <folder>])
 # <out>: the path of plug-in <name>'s help, build/help/[<dir>/]<name>.m,
 # written at the end of the configure step. PLACE: a copy of it also goes to
-# <folder>/[<dir>/]<name>.m.
+# <folder>/[<dir>/]<name>.m, and the index into <folder>.
 function(velmora_plugin_help name dir out)
   cmake_parse_arguments(ARG "" "PLACE" "SOURCES;DEFINITIONS" ${ARGN})
   _velmora_help_file(file ${name} "${dir}")
@@ -182,11 +187,13 @@ function(_velmora_help_text out record records)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# velmora_write_help(): every help file and its copies.
+# velmora_write_help(): every help file, the index, and their copies.
 function(velmora_write_help)
   get_property(records GLOBAL PROPERTY VELMORA_HELP_PLUGINS)
   list(REMOVE_DUPLICATES records)
   set(written "")
+  set(names "")
+  set(summaries "")
   foreach(record ${records})
     velmora_help_fields("${record}" name dir)
     _velmora_help_file(file ${name} "${dir}")
@@ -197,13 +204,45 @@ function(velmora_write_help)
     _velmora_help_text(text "${record}" "${records}")
     # Written only when it changes; the text is filled in once, as it stands.
     file(CONFIGURE OUTPUT ${VELMORA_HELP_DIR}/${file} CONTENT "@text@" @ONLY)
+
+    # The index lists the plug-ins outside the build folders, by the first
+    # line of their help: %<NAME> <summary>.
+    if(NOT dir)
+      string(TOUPPER ${name} upper)
+      if(NOT text MATCHES "^%${upper} ([^\n]+)")
+        message(FATAL_ERROR "velmora: the help of ${name} does not begin with %${upper} and a summary")
+      endif()
+      list(APPEND names ${name})
+      # Semicolons would split the list.
+      string(REPLACE ";" "<semicolon>" summary "${CMAKE_MATCH_1}")
+      list(APPEND summaries "${summary}")
+    endif()
+  endforeach()
+
+  velmora_help_pad(cells ${names})
+  set(VELMORA_HELP_INDEX "")
+  foreach(cell summary IN ZIP_LISTS cells summaries)
+    string(APPEND VELMORA_HELP_INDEX "%   ${cell} - ${summary}\n")
+  endforeach()
+  string(REPLACE "<semicolon>" ";" VELMORA_HELP_INDEX "${VELMORA_HELP_INDEX}")
+  string(REGEX REPLACE "\n$" "" VELMORA_HELP_INDEX "${VELMORA_HELP_INDEX}")
+  foreach(index ${VELMORA_HELP_INDEX_FILES})
+    configure_file(${PROJECT_SOURCE_DIR}/help/Contents.m.in ${VELMORA_HELP_DIR}/${index} @ONLY)
   endforeach()
 
   get_property(copies GLOBAL PROPERTY VELMORA_HELP_COPIES)
   list(REMOVE_DUPLICATES copies)
+  set(folders "")
   foreach(copy ${copies})
     velmora_help_fields("${copy}" folder name dir)
     _velmora_help_file(file ${name} "${dir}")
     configure_file(${VELMORA_HELP_DIR}/${file} ${folder}/${file} COPYONLY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder ${folders})
+    foreach(index ${VELMORA_HELP_INDEX_FILES})
+      configure_file(${VELMORA_HELP_DIR}/${index} ${folder}/${index} COPYONLY)
+    endforeach()
   endforeach()
 endfunction()

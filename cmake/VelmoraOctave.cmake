@@ -89,7 +89,7 @@ target_link_libraries(velmora_octave_binding PUBLIC velmora_octave_mex
 # Builds target <target>_octave: octave/[<dir>/]<name>.mex from the plug-in's
 # sources, compiled with VELMORA_HOST_OCTAVE (the gateway becomes
 # velmoraGateway, which the binding's mexFunction calls), with its help file
-# octave/[<dir>/]<name>.m beside it.
+# octave/[<dir>/]<name>.m beside it and the index of the plug-ins in octave/.
 function(velmora_add_octave_plugin name)
   cmake_parse_arguments(ARG "" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
   velmora_plugin_module(${ARG_TARGET}_octave NAME ${name}
