@@ -89,15 +89,15 @@ target_link_libraries(velmora_octave_binding PUBLIC velmora_octave_mex
 # Builds target <target>_octave: octave/[<dir>/]<name>.mex from the plug-in's
 # sources, compiled with VELMORA_HOST_OCTAVE (the gateway becomes
 # velmoraGateway, which the binding's mexFunction calls), with its help file
-# octave/[<dir>/]<name>.m beside it.
+# octave/[<dir>/]<name>.m beside it and the index of the plug-ins in octave/.
 function(velmora_add_octave_plugin name)
   cmake_parse_arguments(ARG "" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
   velmora_plugin_module(${ARG_TARGET}_octave NAME ${name}
                         DIR ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR} SUFFIX .mex
                         LINK velmora_octave_binding SOURCES ${ARG_SOURCES}
                         DEFINITIONS ${ARG_DEFINITIONS} ${VELMORA_OCTAVE_DEFINITIONS})
-  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
-  configure_file(${help} ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR}/${name}.m COPYONLY)
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
+                      DEFINITIONS ${ARG_DEFINITIONS} PLACE ${VELMORA_OCTAVE_PLUGIN_DIR})
   set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${ARG_TARGET}_octave
       CACHE INTERNAL "Every Octave plug-in target")
 endfunction()

@@ -85,21 +85,8 @@ function(velmora_plugin_module target)
     LINK_DEPENDS ${PROJECT_SOURCE_DIR}/${VELMORA_EXPORT_MAP})
 endfunction()
 
-# velmora_plugin_help(<name> <dir> <out>): the help file of plug-in <name> as
-# built into [<dir>/]: help/<dir>/<name>.m where a build has words of its own,
-# else help/<name>.m, with the version filled in, in build/help/[<dir>/].
-function(velmora_plugin_help name dir out)
-  set(source ${PROJECT_SOURCE_DIR}/help/${name}.m)
-  if(dir AND EXISTS ${PROJECT_SOURCE_DIR}/help/${dir}/${name}.m)
-    set(source ${PROJECT_SOURCE_DIR}/help/${dir}/${name}.m)
-  endif()
-  set(help ${PROJECT_BINARY_DIR}/help/${name}.m)
-  if(dir)
-    set(help ${PROJECT_BINARY_DIR}/help/${dir}/${name}.m)
-  endif()
-  configure_file(${source} ${help} @ONLY)
-  set(${out} ${help} PARENT_SCOPE)
-endfunction()
+# velmora_plugin_help: each plug-in's help file and the index of them all.
+include(VelmoraHelp)
 
 # velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]
 #                    [SUBDIR <dir>] [TARGET <target>] [API_VERSION])
@@ -162,7 +149,8 @@ function(velmora_add_plugin name)
   endforeach()
   string(REPLACE ";" " " entry "${entry}")
   set_property(GLOBAL APPEND PROPERTY VELMORA_PLUGIN_ENTRIES "plugin ${entry}")
-  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
+                      DEFINITIONS ${ARG_DEFINITIONS})
 
   if(COMMAND velmora_add_octave_plugin)
     velmora_add_octave_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"

@@ -21,8 +21,8 @@
 %   first copies all of input 1 (every call, however few pairs), updates the
 %   copy and returns it; the caller's variable changes only through the
 %   assignment g = scatterDeductProduct(g, ...). Group updates into long
-%   lists: the copy costs about 0.3 to 4.5 ns per element of g (about 0.03 ms at
-%   10^5 elements, 0.6 ms at 10^6), whatever the list length.
+%   lists: the copy takes time in proportion to numel(g), whatever the list
+%   length.
 %
 %   Errors (identifier velmora:SparsitySorting), in checking order
 %     "Internal Error. Function was called with incorrect number of arguments."

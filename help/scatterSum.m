@@ -20,8 +20,7 @@
 %   first copies all of input 1 (every call, however few pairs), updates the
 %   copy and returns it; the caller's variable changes only through the
 %   assignment a = scatterSum(a, ...). Group updates into long lists: the
-%   copy costs about 0.3 to 4.5 ns per element of a (about 0.03 ms at 10^5
-%   elements, 0.6 ms at 10^6), whatever the list length.
+%   copy takes time in proportion to numel(a), whatever the list length.
 %
 %   Errors (identifier velmora:SparsitySorting), in checking order
 %     "Internal Error. Function was called with incorrect number of arguments."

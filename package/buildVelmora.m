@@ -4,11 +4,14 @@ function built = buildVelmora(outdir)
 %   script; buildVelmora(outdir) builds into outdir. nearestNodeLookup is
 %   built four times: the default build in outdir and the 64-bit Windows,
 %   32-bit Windows and macOS builds in outdir/win64, outdir/win32 and
-%   outdir/macos. Each plug-in's help file is copied beside it, and every
-%   file built is printed. built = buildVelmora(...) returns their paths.
+%   outdir/macos. Each plug-in's help file is copied beside it, the index
+%   of them all (Contents.m and velmora.m, for help velmora) into outdir,
+%   and every file built is printed. built = buildVelmora(...) returns
+%   their paths.
 %
 %   Run it from the MATLAB or Octave prompt in the unpacked package. Then
-%   addpath(outdir), and help scatterSum.
+%   addpath(outdir): help velmora lists the plug-ins, help scatterSum tells
+%   about one of them.
 %
 %   MATLAB: mex -R2017b (the separate-complex interface and its _730
 %   entry points), linked to libmwblas (64-bit integers), with the shim
@@ -69,6 +72,10 @@ function built = buildVelmora(outdir)
     copyfile(help, fullfile(folder, [plugin.name '.m']));
     fprintf('built %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
+  end
+  % The index of the plug-ins beside them: help velmora lists them.
+  for index = {'Contents.m', 'velmora.m'}
+    copyfile(fullfile(src, 'help', index{1}), fullfile(outdir, index{1}));
   end
   if nargout == 0
     clear built;  % the printed list is enough at the prompt

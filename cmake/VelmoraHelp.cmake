@@ -1,0 +1,248 @@
+# The help files: build/help/[<dir>/]<name>.m for every plug-in, with
+# @PROJECT_VERSION@ filled in, and the index of the plug-ins, build/help/Contents.m
+# and build/help/velmora.m (what `help velmora` prints), made from the first
+# line of each plug-in's help.
+#
+# A plug-in's help comes from help/<name>.m, or, for the plug-ins built from
+# one source in several ways (a definition picks the way), from one text for
+# that source: help/<source>.m.in, filled in by help/<source>.cmake for the
+# plug-in at hand. That script is included with
+#   help_name         the plug-in's name
+#   help_dir          its folder below the plug-in directory ("" for none)
+#   help_definitions  its compile definitions (a list)
+#   help_plugins      every plug-in filled in from the same text, as
+#                     "<name>|<dir>|<definitions joined by commas>" (this one
+#                     included), in the order they were added
+# set, and sets the text's @VARIABLES@. A line of the text that begins with
+# @IF_<condition>@ (or @IF_NOT_<condition>@, or several such marks) is kept
+# only where the condition holds (does not hold); the script states each
+# condition with velmora_help_condition(<condition> <true|false>), and lists
+# what else it reads in help_inputs (the configure step runs again when one
+# changes).
+#
+# The files are written once every plug-in is known (at the end of the
+# top-level CMakeLists.txt), so a text may speak of its siblings.
+
+set(VELMORA_HELP_DIR ${PROJECT_BINARY_DIR}/help)
+# The index, under both names: Contents.m for `help <folder>`, velmora.m for
+# `help velmora` wherever the plug-ins' folder lies and whatever its name.
+set(VELMORA_HELP_INDEX_FILES Contents.m velmora.m)
+# Plug-ins as "<name>|<dir>|<definitions>|<first source's name>", and the
+# copies to make as "<folder>|<name>|<dir>".
+set_property(GLOBAL PROPERTY VELMORA_HELP_PLUGINS "")
+set_property(GLOBAL PROPERTY VELMORA_HELP_COPIES "")
+
+# velmora_plugin_help(<name> <dir> <out> [SOURCES <src>...] [DEFINITIONS <def>...]
+#                     [PLACE <folder>])
+# <out>: the path of plug-in <name>'s help, build/help/[<dir>/]<name>.m,
+# written at the end of the configure step. PLACE: a copy of it also goes to
+# <folder>/[<dir>/]<name>.m, and the index into <folder>.
+function(velmora_plugin_help name dir out)
+  cmake_parse_arguments(ARG "" "PLACE" "SOURCES;DEFINITIONS" ${ARGN})
+  _velmora_help_file(file ${name} "${dir}")
+  set(source "")
+  if(ARG_SOURCES)
+    list(GET ARG_SOURCES 0 source)
+    get_filename_component(source ${source} NAME_WE)
+  endif()
+  string(REPLACE ";" "," definitions "${ARG_DEFINITIONS}")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_PLUGINS "${name}|${dir}|${definitions}|${source}")
+  if(ARG_PLACE)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_COPIES "${ARG_PLACE}|${name}|${dir}")
+  endif()
+  get_property(deferred GLOBAL PROPERTY VELMORA_HELP_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY VELMORA_HELP_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL velmora_write_help)
+  endif()
+  set(${out} ${VELMORA_HELP_DIR}/${file} PARENT_SCOPE)
+endfunction()
+
+# velmora_help_condition(<condition> <value>): for the scripts of the texts.
+macro(velmora_help_condition condition value)
+  list(APPEND help_conditions ${condition})
+  if(${value})
+    set(help_condition_${condition} ON)
+  else()
+    set(help_condition_${condition} OFF)
+  endif()
+endmacro()
+
+# velmora_help_wrap(<out> <text> <indent>): <text> as comment lines that
+# begin with "%" and <indent>, its words filled into lines of at most 76
+# characters, joined by newlines.
+function(velmora_help_wrap out text indent)
+  set(width 76)
+  # Semicolons would split the list of words.
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REGEX MATCHALL "[^ ]+" words "${text}")
+  set(lines "")
+  set(line "")
+  foreach(word ${words})
+    set(candidate "%${indent}${word}")
+    if(line)
+      set(candidate "${line} ${word}")
+    endif()
+    string(LENGTH "${candidate}" length)
+    if(line AND length GREATER width)
+      string(APPEND lines "${line}\n")
+      set(candidate "%${indent}${word}")
+    endif()
+    set(line "${candidate}")
+  endforeach()
+  string(APPEND lines "${line}")
+  string(REPLACE "<semicolon>" ";" lines "${lines}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# velmora_help_pad(<out> <text>...): each <text> with spaces after it up to
+# the length of the longest, as list <out>.
+function(velmora_help_pad out)
+  set(widest 0)
+  foreach(text ${ARGN})
+    string(LENGTH "${text}" length)
+    if(length GREATER widest)
+      set(widest ${length})
+    endif()
+  endforeach()
+  set(padded "")
+  foreach(text ${ARGN})
+    string(LENGTH "${text}" length)
+    math(EXPR padding "${widest} - ${length}")
+    string(REPEAT " " ${padding} spaces)
+    list(APPEND padded "${text}${spaces}")
+  endforeach()
+  set(${out} "${padded}" PARENT_SCOPE)
+endfunction()
+
+# velmora_help_fields(<record> <variable>...): the fields of a record
+# "<field>|<field>|...", in order, into the variables.
+function(velmora_help_fields record)
+  string(REPLACE "|" ";" fields "${record}")
+  set(index 0)
+  foreach(variable ${ARGN})
+    list(GET fields ${index} value)
+    set(${variable} "${value}" PARENT_SCOPE)
+    math(EXPR index "${index} + 1")
+  endforeach()
+endfunction()
+
+# _velmora_help_file(<out> <name> <dir>): [<dir>/]<name>.m
+function(_velmora_help_file out name dir)
+  set(file ${name}.m)
+  if(dir)
+    set(file ${dir}/${name}.m)
+  endif()
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
+# _velmora_help_text(<out> <record> <records>): the help text of the plug-in
+# of <record> (one of <records>).
+function(_velmora_help_text out record records)
+  velmora_help_fields("${record}" help_name help_dir definitions source)
+  string(REPLACE "," ";" help_definitions "${definitions}")
+  set(plain ${PROJECT_SOURCE_DIR}/help/${help_name}.m)
+  set(text_file ${PROJECT_SOURCE_DIR}/help/${source}.m.in)
+  if(EXISTS ${plain})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plain})
+    file(READ ${plain} text)
+    string(CONFIGURE "${text}" text @ONLY)
+    set(${out} "${text}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT source OR NOT EXISTS ${text_file})
+    message(FATAL_ERROR "velmora: plug-in ${help_name} has no help: neither help/${help_name}.m "
+                        "nor help/${source}.m.in")
+  endif()
+
+  set(help_plugins "")
+  foreach(other ${records})
+    if(other MATCHES "^(.*)\\|${source}$")
+      list(APPEND help_plugins "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(help_conditions "")
+  set(help_inputs "")
+  include(${PROJECT_SOURCE_DIR}/help/${source}.cmake)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${text_file} ${help_inputs})
+
+  file(READ ${text_file} text)
+  foreach(condition ${help_conditions})
+    set(keep "@IF_${condition}@")
+    set(drop "@IF_NOT_${condition}@")
+    if(NOT help_condition_${condition})
+      set(keep "@IF_NOT_${condition}@")
+      set(drop "@IF_${condition}@")
+    endif()
+    string(REGEX REPLACE "(^|\n)[^\n]*${drop}[^\n]*" "" text "${text}")
+    string(REPLACE "${keep}" "" text "${text}")
+  endforeach()
+  if(text MATCHES "(@IF_[A-Z0-9_]+@)")
+    message(FATAL_ERROR "velmora: help/${source}.m.in: ${CMAKE_MATCH_1} is no condition "
+                        "help/${source}.cmake states")
+  endif()
+  # The text's variables, filled in here, where the script set them.
+  string(CONFIGURE "${text}" text @ONLY)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# velmora_write_help(): every help file, the index, and their copies.
+function(velmora_write_help)
+  get_property(records GLOBAL PROPERTY VELMORA_HELP_PLUGINS)
+  list(REMOVE_DUPLICATES records)
+  set(written "")
+  set(names "")
+  set(summaries "")
+  foreach(record ${records})
+    velmora_help_fields("${record}" name dir)
+    _velmora_help_file(file ${name} "${dir}")
+    if(file IN_LIST written)
+      message(FATAL_ERROR "velmora: the help of ${file} is asked for in two ways")
+    endif()
+    list(APPEND written ${file})
+    _velmora_help_text(text "${record}" "${records}")
+    # Written only when it changes; the text is filled in once, as it stands.
+    file(CONFIGURE OUTPUT ${VELMORA_HELP_DIR}/${file} CONTENT "@text@" @ONLY)
+
+    # The index lists the plug-ins outside the build folders, by the first
+    # line of their help: %<NAME> <summary>.
+    if(NOT dir)
+      string(TOUPPER ${name} upper)
+      if(NOT text MATCHES "^%${upper} ([^\n]+)")
+        message(FATAL_ERROR "velmora: the help of ${name} does not begin with %${upper} and a summary")
+      endif()
+      list(APPEND names ${name})
+      # Semicolons would split the list.
+      string(REPLACE ";" "<semicolon>" summary "${CMAKE_MATCH_1}")
+      list(APPEND summaries "${summary}")
+    endif()
+  endforeach()
+
+  velmora_help_pad(cells ${names})
+  set(VELMORA_HELP_INDEX "")
+  foreach(cell summary IN ZIP_LISTS cells summaries)
+    string(APPEND VELMORA_HELP_INDEX "%   ${cell} - ${summary}\n")
+  endforeach()
+  string(REPLACE "<semicolon>" ";" VELMORA_HELP_INDEX "${VELMORA_HELP_INDEX}")
+  string(REGEX REPLACE "\n$" "" VELMORA_HELP_INDEX "${VELMORA_HELP_INDEX}")
+  foreach(index ${VELMORA_HELP_INDEX_FILES})
+    configure_file(${PROJECT_SOURCE_DIR}/help/Contents.m.in ${VELMORA_HELP_DIR}/${index} @ONLY)
+  endforeach()
+
+  get_property(copies GLOBAL PROPERTY VELMORA_HELP_COPIES)
+  list(REMOVE_DUPLICATES copies)
+  set(folders "")
+  foreach(copy ${copies})
+    velmora_help_fields("${copy}" folder name dir)
+    _velmora_help_file(file ${name} "${dir}")
+    configure_file(${VELMORA_HELP_DIR}/${file} ${folder}/${file} COPYONLY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder ${folders})
+    foreach(index ${VELMORA_HELP_INDEX_FILES})
+      configure_file(${VELMORA_HELP_DIR}/${index} ${folder}/${index} COPYONLY)
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,0 +1,160 @@
+# Fills in help/nearestNodeLookup.m.in for one build of the lookup (see
+# cmake/VelmoraHelp.cmake). What a build is comes from the code, not from here:
+# the definition VELMORA_GRID_BUILD_<X> of the plug-in selects the traits
+# <X>Build of grids/grid_build.h (the same letters, case aside), and those say
+# the width of the counts, how errors are raised and whether the grids are
+# tested for ascent; which builds exist, their folders and which one is the
+# default build (the one outside the folders) come from the plug-ins the grids
+# family adds. This file holds only the words: each build's name and the
+# phrase for each trait.
+
+# The build each plug-in's definitions select: its X of VELMORA_GRID_BUILD_<X>.
+function(_lookup_build out definitions)
+  string(REPLACE "," ";" definitions "${definitions}")
+  set(builds "")
+  foreach(definition ${definitions})
+    if(definition MATCHES "^VELMORA_GRID_BUILD_([A-Z0-9]+)$")
+      list(APPEND builds ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(LENGTH builds count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "velmora: help of nearestNodeLookup: definitions \"${definitions}\" "
+                        "select no single VELMORA_GRID_BUILD_<X>")
+  endif()
+  set(${out} ${builds} PARENT_SCOPE)
+endfunction()
+
+# The traits of every build, from grid_build.h:
+#   using <X>Build = GridBuildTraits<uint<bits>_t, RaiseStyle::<style>, <ascent test>>;
+set(header ${PROJECT_SOURCE_DIR}/grids/grid_build.h)
+list(APPEND help_inputs ${header})
+file(STRINGS ${header} declarations REGEX "GridBuildTraits<.*>;")
+foreach(declaration ${declarations})
+  if(NOT declaration MATCHES
+     "^using ([A-Za-z0-9]+)Build = GridBuildTraits<uint([0-9]+)_t, RaiseStyle::([A-Za-z]+), (true|false)>;$")
+    message(FATAL_ERROR "velmora: help of nearestNodeLookup cannot read the traits in "
+                        "grids/grid_build.h: \"${declaration}\"")
+  endif()
+  string(TOUPPER ${CMAKE_MATCH_1} build)
+  set(bits_${build} ${CMAKE_MATCH_2})
+  set(style_${build} ${CMAKE_MATCH_3})
+  set(ascent_${build} ${CMAKE_MATCH_4})
+endforeach()
+
+# The words.
+set(title_WIN64 "64-bit Windows")
+set(title_WIN32 "32-bit Windows")
+set(title_MACOS "macOS")
+set(ascent_phrase_true "both grids tested for strict ascent")
+set(ascent_phrase_false "no ascent test")
+set(style_phrase_messageAlone "messages without identifier")
+set(style_phrase_identifierAndMessage "errors with the identifier velmora:InvalidInput")
+# Each build's refusal in the default build's self-test: the identifier it
+# raises with, and a call it refuses.
+set(refusal_id_messageAlone "\"\"")
+set(refusal_id_identifierAndMessage "\"velmora:InvalidInput\"")
+set(refusal_true "{[0 1 1 2], 1}, \"Input 1 must be strictly ascending.\"")
+set(refusal_false "{[0 1], single(1)}, \"Input argument 2 must be of type double.\"")
+
+# This build, the default build, and the folders of the others.
+_lookup_build(this "${help_definitions}")
+set(default "")
+set(folders "")
+foreach(plugin ${help_plugins})
+  velmora_help_fields("${plugin}" name folder definitions)
+  _lookup_build(build "${definitions}")
+  if(NOT DEFINED bits_${build} OR NOT DEFINED title_${build}
+     OR NOT DEFINED style_phrase_${style_${build}})
+    message(FATAL_ERROR "velmora: help of nearestNodeLookup: build ${build} has no traits in "
+                        "grids/grid_build.h, or help/nearestNodeLookup.cmake no words for it "
+                        "(its name, RaiseStyle::${style_${build}})")
+  endif()
+  if(folder)
+    list(APPEND folders ${folder})
+    set(build_of_${folder} ${build})
+  else()
+    set(default ${build})
+  endif()
+endforeach()
+if(NOT default)
+  message(FATAL_ERROR "velmora: help of nearestNodeLookup: no default build (one outside the folders)")
+endif()
+
+set(is_default ON)
+if(help_dir)
+  set(is_default OFF)
+endif()
+set(identifier OFF)
+if(style_${this} STREQUAL identifierAndMessage)
+  set(identifier ON)
+endif()
+set(narrow OFF)
+if(bits_${this} LESS 64)
+  set(narrow ON)
+endif()
+velmora_help_condition(DEFAULT ${is_default})
+velmora_help_condition(ASCENT_TEST ${ascent_${this}})
+velmora_help_condition(DEFAULT_TESTS_ASCENT ${ascent_${default}})
+velmora_help_condition(IDENTIFIER ${identifier})
+velmora_help_condition(NARROW_COUNTS ${narrow})
+set(COUNT_BITS ${bits_${this}})
+
+# The paragraph that says which build this is and where the others are.
+string(CONCAT traits "${bits_${this}}-bit counts, ${ascent_phrase_${ascent_${this}}}, "
+       "${style_phrase_${style_${this}}}")
+set(reach "addpath(fullfile(fileparts(which(\"${help_name}\")), ")
+if(help_dir)
+  set(same "")
+  if(this STREQUAL default)
+    set(same ", which behaves the same")
+  endif()
+  string(CONCAT paragraph "This is the ${title_${this}} build (${traits}), in the folder "
+         "${help_dir}/ beside the default build${same}; reach it with ${reach}\"${help_dir}\")).")
+else()
+  set(same "")
+  set(others "")
+  foreach(folder ${folders})
+    if(build_of_${folder} STREQUAL default)
+      set(same ", and also in the folder ${folder}/ beside it")
+    else()
+      list(APPEND others ${folder})
+    endif()
+  endforeach()
+  list(POP_FRONT others first)
+  set(in "${first}/")
+  set(or "")
+  foreach(folder ${others})
+    string(APPEND or " or \"${folder}\"")
+    set(in "${in}, ${folder}/")
+  endforeach()
+  string(REGEX REPLACE ", ([^,]*)$" " and \\1" in "${in}")
+  string(REGEX REPLACE "^ or " "" or "${or}")
+  string(CONCAT paragraph "This is the ${title_${this}} build (${traits}): the default build, "
+         "found by name after pkg load velmora or addpath of the plug-in folder${same}. The "
+         "builds in ${in} are reached with ${reach}\"${first}\")) (or ${or}); help there "
+         "tells how they differ.")
+endif()
+velmora_help_wrap(BUILD_PARAGRAPH "${paragraph}" "   ")
+
+# The default build's self-test calls every build: rows of {folder,
+# identifier, call, message}, the first two columns each padded to one width.
+set(folder_cells "")
+set(id_cells "")
+set(calls "")
+foreach(folder "" ${folders})
+  set(build ${default})
+  if(folder)
+    set(build ${build_of_${folder}})
+  endif()
+  list(APPEND folder_cells "\"${folder}\", ")
+  list(APPEND id_cells "${refusal_id_${style_${build}}}, ")
+  list(APPEND calls "${refusal_${ascent_${build}}}")
+endforeach()
+velmora_help_pad(folder_cells ${folder_cells})
+velmora_help_pad(id_cells ${id_cells})
+set(rows "")
+foreach(folder_cell id_cell call IN ZIP_LISTS folder_cells id_cells calls)
+  list(APPEND rows "${folder_cell}${id_cell}${call}")
+endforeach()
+string(JOIN "\n%!           " SELF_TEST_BUILDS ${rows})

@@ -1,0 +1,31 @@
+# Fills in help/scatterStep.m.in for one of the plug-ins built from
+# scatter/scatterStep.cpp (see cmake/VelmoraHelp.cmake): the definition that
+# picks the step picks the words and the example.
+if("VELMORA_SCATTER_INCREMENT" IN_LIST help_definitions)
+  set(STEP_SUMMARY "Add 1 to")
+  set(STEP_VERB "adds 1.0 to")
+  set(EXAMPLE_CALL "@NAME@([2^53 0], uint32([1 1 1 2]))")
+  set(EXAMPLE_RESULT "[2^53 1]")
+  set(EXAMPLE_NOTE "2^53 + 1 rounds back to 2^53 each time, unlike 2^53 + 3")
+elseif("VELMORA_SCATTER_DECREMENT" IN_LIST help_definitions)
+  set(STEP_SUMMARY "Subtract 1 from")
+  set(STEP_VERB "subtracts 1.0 from")
+  set(EXAMPLE_CALL "@NAME@([5 0], uint32([1 1]))")
+  set(EXAMPLE_RESULT "[3 0]")
+  set(EXAMPLE_NOTE "position 1 is named twice")
+else()
+  message(FATAL_ERROR "velmora: help of ${help_name}: no step among the definitions "
+                      "\"${help_definitions}\"")
+endif()
+set(NAME ${help_name})
+string(TOUPPER ${help_name} NAME_UPPER)
+string(CONFIGURE "${EXAMPLE_CALL}" EXAMPLE_CALL @ONLY)
+# The others built from the same source.
+set(SIBLINGS "")
+foreach(plugin ${help_plugins})
+  velmora_help_fields("${plugin}" sibling)
+  if(NOT sibling STREQUAL help_name)
+    list(APPEND SIBLINGS ${sibling})
+  endif()
+endforeach()
+list(JOIN SIBLINGS ", " SIBLINGS)
