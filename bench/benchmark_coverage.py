@@ -2,13 +2,13 @@
 """Checks that every registered plug-in file is measured by its family's
 benchmark program.
 
-    benchmark_coverage.py <build>/bench/benchmarks.txt
+    benchmark_coverage.py <build>/velmora-plugins.txt <build>/bench
 
-benchmarks.txt (written by bench/CMakeLists.txt from the plug-in registry)
-lists the programs ("program <program>") and each plug-in file a program must
-measure ("measures <program> <file>", the file as below the plug-in
-directory: scatterSum, win64/nearestNodeLookup). Each program's rows come from
-`<program> --benchmark_list_tests`, in the program's folder.
+The plug-in list (read by verify/registry/plugin_list.py) gives each plug-in
+file (as below the plug-in directory: scatterSum, win64/nearestNodeLookup)
+and its family F, whose program F_bench (bench/CMakeLists.txt builds one per
+family) must measure it. Each program's rows come from
+`<program> --benchmark_list_tests`, in the folder given.
 
 A row calls the plug-in file it names. Its name, cut at "/" and "_", must hold
 the word "plugin" (the rows that call a plug-in through the host: plugin/...,
@@ -23,19 +23,18 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "verify",
+                                "registry"))
+import plugin_list  # noqa: E402
+
 
 def read_listing(path):
-    programs, measured = [], []
-    with open(path) as f:
-        for line in f:
-            words = line.split()
-            if len(words) == 2 and words[0] == "program":
-                programs.append(words[1])
-            elif len(words) == 3 and words[0] == "measures":
-                measured.append((words[1], words[2]))
-            elif words:
-                raise SystemExit(f"benchmark coverage: {path}: unreadable line {line!r}")
-    return programs, measured
+    """[(program, plug-in file)] of the plug-in list at `path`, in its order."""
+    try:
+        return [(f"{p.family}_bench", p.file) for p in plugin_list.read(path)]
+    except plugin_list.MalformedList as e:
+        raise SystemExit(f"benchmark coverage: {e}") from None
 
 
 def rows_of(program_path):
@@ -73,17 +72,11 @@ def unmeasured(listing, rows):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: benchmark_coverage.py <build>/bench/benchmarks.txt")
-    path = sys.argv[1]
-    programs, listing = read_listing(path)
-    if not listing:
-        raise SystemExit(f"benchmark coverage: {path} names no plug-in file")
-    directory = os.path.dirname(os.path.abspath(path))
-    rows = {program: rows_of(os.path.join(directory, program)) for program in programs}
-    for program, _ in listing:
-        if program not in rows:
-            raise SystemExit(f"benchmark coverage: {path}: {program} is not a listed program")
+    if len(sys.argv) != 3:
+        raise SystemExit("usage: benchmark_coverage.py <build>/velmora-plugins.txt <build>/bench")
+    listing = read_listing(sys.argv[1])
+    programs = dict.fromkeys(program for program, _ in listing)
+    rows = {program: rows_of(os.path.join(sys.argv[2], program)) for program in programs}
     missing = unmeasured(listing, rows)
     for program, file in missing:
         print(f"benchmark coverage: plug-in {file} is not measured: no row of {program} "

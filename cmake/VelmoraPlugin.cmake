@@ -4,9 +4,6 @@
 
 set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
-# The plug-ins as the package and the MATLAB build script see them, one entry
-# each (written out by velmora_write_plugin_list).
-set_property(GLOBAL PROPERTY VELMORA_PLUGIN_ENTRIES "")
 # Options of every kernel and gateway, whichever build compiles them.
 set(VELMORA_KERNEL_COMPILE_OPTIONS -ffp-contract=off -fno-fast-math -Wall -Wextra)
 # What a plug-in exports (relative to the source tree).
@@ -89,66 +86,48 @@ endfunction()
 include(VelmoraHelp)
 
 # velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]
-#                    [SUBDIR <dir>] [TARGET <target>] [API_VERSION])
+#                    [SUBDIR <dir>] [API_VERSION])
 # API_VERSION: the plug-in also exports mexfilerequiredapiversion.
 # Builds plug-in <name> for the embedded host into plugins/[<dir>/]<name>.so,
 # and for every other host this build knows (Octave, MATLAB) from the same
-# sources.
+# sources. Its target is <name>, or <name>_<dir> for a build in a folder of
+# its own (nearestNodeLookup_win64; a "/" in <dir> becomes "_"), as the
+# readers of the plug-in list name it too (verify/registry/).
 function(velmora_add_plugin name)
-  cmake_parse_arguments(ARG "API_VERSION" "SUBDIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
-  get_property(written GLOBAL PROPERTY VELMORA_PLUGIN_LIST_WRITTEN)
-  if(written)
-    message(FATAL_ERROR "velmora_add_plugin(${name}): the plug-in list is already written, and "
-                        "what reads it would miss this plug-in; add its folder before "
-                        "velmora_write_plugin_list() in the top-level CMakeLists.txt")
-  endif()
+  cmake_parse_arguments(ARG "API_VERSION" "SUBDIR" "SOURCES;DEFINITIONS" ${ARGN})
   set(target ${name})
-  if(ARG_TARGET)
-    set(target ${ARG_TARGET})
+  set(folder .)
+  set(file ${name})
+  if(ARG_SUBDIR)
+    string(REPLACE "/" "_" target_folder ${ARG_SUBDIR})
+    set(target ${name}_${target_folder})
+    set(folder ${ARG_SUBDIR})
+    set(file ${ARG_SUBDIR}/${name})
   endif()
   velmora_plugin_module(${target} NAME ${name} DIR ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR}
                         SUFFIX .so LINK velmora_embedded
                         SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   # The registry: VELMORA_PLUGINS lists every plug-in target, and each
   # target says which plug-in it is, where it lies below the plug-in
-  # directory and which family it belongs to. Whatever must know every
-  # plug-in (the export and contraction checks, the sweeps, the Octave suite,
-  # the benchmarks, the fuzzers and their coverage report) reads it from here.
-  set(file ${name})
-  if(ARG_SUBDIR)
-    set(file ${ARG_SUBDIR}/${name})
-  endif()
-  # The family: the folder that registers it (scatter, pages, ...).
+  # directory (its folder, "." for none, and its file there), which family
+  # it belongs to (the folder that registers it: scatter, pages, ...),
+  # whether it reports its interface version, and its definitions and
+  # sources (relative to the source tree). Whatever must know every plug-in
+  # reads it from here: the CMake code directly, everything else through the
+  # plug-in list written from it (velmora_write_plugin_list).
   get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}"
-                        VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FILE ${file}
-                        VELMORA_PLUGIN_FAMILY ${family})
-  set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
-
-  # name, folder, whether it reports its interface version, definitions,
-  # sources (relative to the source tree)
-  set(entry "${name}" ".")
-  if(ARG_SUBDIR)
-    set(entry "${name}" "${ARG_SUBDIR}")
-  endif()
-  if(ARG_API_VERSION)
-    list(APPEND entry 1)
-  else()
-    list(APPEND entry 0)
-  endif()
-  if(ARG_DEFINITIONS)
-    string(REPLACE ";" "," definitions "${ARG_DEFINITIONS}")
-    list(APPEND entry "${definitions}")
-  else()
-    list(APPEND entry "-")
-  endif()
+  set(sources "")
   foreach(source ${ARG_SOURCES})
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
-    list(APPEND entry ${source})
+    list(APPEND sources ${source})
   endforeach()
-  string(REPLACE ";" " " entry "${entry}")
-  set_property(GLOBAL APPEND PROPERTY VELMORA_PLUGIN_ENTRIES "plugin ${entry}")
+  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}"
+                        VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FOLDER ${folder}
+                        VELMORA_PLUGIN_FILE ${file} VELMORA_PLUGIN_FAMILY ${family}
+                        VELMORA_PLUGIN_DEFINITIONS "${ARG_DEFINITIONS}"
+                        VELMORA_PLUGIN_SOURCES "${sources}")
+  set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
   velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
                       DEFINITIONS ${ARG_DEFINITIONS})
 
@@ -160,17 +139,4 @@ function(velmora_add_plugin name)
     velmora_add_matlab_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"
                               SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   endif()
-endfunction()
-
-# velmora_registered_plugin_files(<out>): the file below the plug-in directory
-# of every plug-in registered so far ("scatterSum", "win32/nearestNodeLookup"),
-# comma-separated, for code that must reach every plug-in.
-function(velmora_registered_plugin_files out)
-  set(files "")
-  foreach(plugin ${VELMORA_PLUGINS})
-    get_target_property(file ${plugin} VELMORA_PLUGIN_FILE)
-    list(APPEND files ${file})
-  endforeach()
-  string(REPLACE ";" "," files "${files}")
-  set(${out} "${files}" PARENT_SCOPE)
 endfunction()

@@ -4,10 +4,10 @@
 // works out by hand (verify/reference/, its entry's `worked`).
 #include "catalogue.h"
 #include "embedded_host.h"
+#include "plugin_list.h"
 
 #include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,9 +105,17 @@ int main() {
         run("nearestNodeLookup", 2, {Value::row({0, 1, 2, 3}), Value::row({2.9, 0.4})},
             std::string(build) + "/nearestNodeLookup");
 
-    // Every other registered plug-in, on its reference's worked examples.
-    std::istringstream registered(VELMORA_REGISTERED_PLUGIN_FILES);
-    for (std::string file; std::getline(registered, file, ',');) {
+    // Every other registered plug-in (the build's plug-in list), on its
+    // reference's worked examples.
+    std::vector<velmora::registry::ListedPlugin> registered;
+    try {
+        registered = velmora::registry::registeredPlugins();
+    } catch (const std::exception& e) {
+        std::printf("cannot read the plug-in list: %s\n", e.what());
+        ++failures;
+    }
+    for (const auto& listed : registered) {
+        const std::string file = listed.file();
         if (shown.count(file)) continue;
         const auto& reference = velmora::reference::pluginReference(file);
         if (reference.worked.empty()) {

@@ -140,8 +140,9 @@ end
 
 function list = readList(file)
   % The plug-in list: one entry per line, a key (its dashes read as
-  % underscores) and its words; "plugin" lines read name, folder,
-  % interface-version flag, definitions, sources.
+  % underscores) and its words; of the "plugin" lines ("plugin <name>
+  % <folder> <0|1> <definitions> <family> <source>...") the name, folder,
+  % definitions and sources are read.
   text = fileread(file);
   lines = regexp(text, '[^\n]+', 'match');
   list = struct('plugins', {{}});
@@ -156,7 +157,7 @@ function list = readList(file)
         definitions = regexp(words{5}, '[^,]+', 'match');
       end
       list.plugins{end + 1} = struct('name', words{2}, 'folder', words{3}, ...
-                                     'definitions', {definitions}, 'sources', {words(6:end)});
+                                     'definitions', {definitions}, 'sources', {words(7:end)});
     else
       list.(strrep(words{1}, '-', '_')) = words(2:end);
     end

@@ -20,7 +20,8 @@ else
   cmake -S . -B "$build" >/dev/null
 fi
 
-version=$(awk '$1 == "version" { print $2 }' "$list")
+. verify/registry/plugin-list.sh
+version=$(plugin_list_value "$list" version)
 # The release date, from this version's heading in CHANGELOG.md.
 date=$(sed -n "s/^## \[$version\] - \([0-9-]*\)$/\1/p" CHANGELOG.md)
 if [ -z "$date" ]; then
@@ -34,11 +35,11 @@ pkg=$stage/$name
 mkdir -p "$pkg/src" "$out"
 
 # Every file the list names, and the headers beside each of them.
-files=$(awk '$1 == "plugin" { for (i = 6; i <= NF; i++) print $i }
-             $1 == "octave-binding" || $1 == "matlab-blas-shim" || $1 == "export-map" {
-               for (i = 2; i <= NF; i++) print $i }' "$list" | sort -u)
+sources=$(plugin_fields "$list" sources)
+files=$(for key in octave-binding matlab-blas-shim export-map; do plugin_list_value "$list" $key; done)
+files=$(printf '%s\n' $sources $files | sort -u)
 dirs=$( { for f in $files; do dirname "$f"; done
-          awk '$1 == "include" { for (i = 2; i <= NF; i++) print $i }' "$list"; } | sort -u)
+          printf '%s\n' $(plugin_list_value "$list" include); } | sort -u)
 for f in $files $(for d in $dirs; do ls "$d"/*.h 2>/dev/null || true; done); do
   mkdir -p "$pkg/src/$(dirname "$f")"
   cp "$f" "$pkg/src/$f"
@@ -66,10 +67,11 @@ BuildRequires: octave-dev [Debian 13 and later], liboctave-dev [Debian 12]
 License: BSD-3-Clause
 DESCRIPTION
 
-# INDEX: every plug-in once, by the folder of its first source.
+# INDEX: every plug-in once, by its family.
+families=$(plugin_fields "$list" family name)
 {
   echo "velmora >> velmora kernels"
-  awk '$1 == "plugin" { split($6, path, "/"); if (!seen[$2]++) print path[1], $2 }' "$list" |
+  awk '!seen[$2]++' <<<"$families" |
     awk 'BEGIN { title["scatter"] = "Index-list updates"; title["pages"] = "Symmetric page products"
                  title["collocation"] = "Collocation residual"; title["grids"] = "Grid matching" }
          $1 != family { family = $1; print (family in title ? title[family] : family) }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark (the Google Benchmark program of every plug-in family,
-# as the build lists them in bench/benchmarks.txt, and the Octave benchmarks
+# Runs every benchmark (the Google Benchmark program of every plug-in family
+# of the build's plug-in list, <family>_bench, and the Octave benchmarks
 # in bench/octave/) with repetitions, and writes
 # bench/results/<date>-<machine>/report.md: the machine's context, tables
 # side by side, and PNG plots (bench/report.py, matplotlib).
@@ -120,11 +120,14 @@ run_program() {
     taskset -c "$core" "$build/bench/$program" "${args[@]}" >"$out/$program.txt" 2>&1
 }
 
-# The programs, one per plug-in family, as the build found them in the plug-in
-# registry; each needs its cases for the reduced modes above.
+# The programs, one per plug-in family of the build's plug-in list, as
+# bench/CMakeLists.txt names them; each needs its cases for the reduced modes
+# above.
+. verify/registry/plugin-list.sh
+families=$(plugin_fields "$build/velmora-plugins.txt" family)
 programs=()
-while read -r word program; do
-  [ "$word" = program ] || continue
+for family in $(awk '!seen[$0]++' <<<"$families"); do
+  program=${family}_bench
   case $mode in
     quick) cases=${quick_filter[$program]:-} ;;
     dry) cases=${dry_filter[$program]:-} ;;
@@ -135,11 +138,7 @@ while read -r word program; do
     exit 1
   fi
   programs+=("$program")
-done <"$build/bench/benchmarks.txt"
-if [ ${#programs[@]} -eq 0 ]; then
-  echo "$build/bench/benchmarks.txt lists no benchmark program" >&2
-  exit 1
-fi
+done
 # One queue of programs per core, the longest first (those not named here last).
 longest_first=(pages_bench scatter_bench grids_bench collocation_bench)
 ordered=()

@@ -17,9 +17,12 @@ jobs=${VELMORA_FUZZ_JOBS:-$(nproc)}
 build=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S verify/fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-# Every plug-in the registry holds has its seeds, and verify/fuzz/corpus/ is what
+# The plug-in list of the fuzz build (the velmora build inside it).
+. verify/registry/plugin-list.sh
+list=$build/velmora/velmora-plugins.txt
+# Every plug-in the list holds has its seeds, and verify/fuzz/corpus/ is what
 # verify/fuzz/make_seeds.py writes; otherwise stop here, naming the plug-in.
-if ! python3 verify/fuzz/make_seeds.py --check --plugins "$build/plugin_fuzzers"; then
+if ! python3 verify/fuzz/make_seeds.py --check --plugins "$list"; then
   echo "fuzz: the seeds do not match the plug-in registry (see above)" >&2
   exit 1
 fi
@@ -31,25 +34,21 @@ cmake --build "$build" -j "${VELMORA_BUILD_JOBS:-$(nproc)}"
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# The fuzzers, one per plug-in build, as the fuzz build found them in the
-# plug-in registry (lines "plugin <name> <fuzzer>").
+# The fuzzers, one per plug-in build, fuzz_<its target> as the fuzz build
+# names them, each with its seeds: its plug-in's, which the builds of one
+# plug-in share.
 fuzzers=()
-while read -r word _ fuzzer; do
-  [ "$word" = plugin ] && fuzzers+=("$fuzzer")
-done <"$build/plugin_fuzzers"
-
-# The seeds of a fuzzer: its plug-in's, which the builds of one plug-in share.
-seeds_of() {
-  awk -v fuzzer="$1" '$1 == "plugin" && $3 == fuzzer { print "verify/fuzz/corpus/" $2 }' \
-    "$2/plugin_fuzzers"
-}
+declare -A seeds_of
+plugins=$(plugin_fields "$list" target name)
+while read -r target name; do
+  fuzzers+=("fuzz_$target")
+  seeds_of[fuzz_$target]=verify/fuzz/corpus/$name
+done <<<"$plugins"
 
 run_one() {
-  local name=$1 build=$2 seconds=$3
+  local build=$1 seconds=$2 name=$3 seeds=$4
   local plugin=${name#fuzz_}
   local work="$build/corpus/$plugin" findings="$build/findings/$plugin"
-  local seeds
-  seeds=$(seeds_of "$name" "$build")
   mkdir -p "$work" "$findings"
   local rc=0
   "$build/$name" "$work" "$seeds" -max_total_time="$seconds" -timeout=20 \
@@ -57,24 +56,23 @@ run_one() {
     >"$build/logs/$plugin.log" 2>&1 || rc=$?
   echo $rc >"$build/logs/$plugin.rc"
 }
-export -f run_one seeds_of
+export -f run_one
 rm -rf "$build/logs" "$build/findings"
 mkdir -p "$build/logs"
 status=0
-printf '%s\n' "${fuzzers[@]}" |
-  xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$build" "$seconds" || status=1
+for name in "${fuzzers[@]}"; do printf '%s %s\n' "$name" "${seeds_of[$name]}"; done |
+  xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ "$build" "$seconds" || status=1
 
-# The plug-ins' source folders ("scatter|pages|..."), as the fuzz build
-# found them in the plug-in registry.
-folders=$(cat "$build/plugin_folders")
+# The plug-ins' source folders, their families ("scatter|pages|...").
+families=$(plugin_fields "$list" family)
+folders=$(sort -u <<<"$families" | paste -sd '|')
 
 # Functions and edges of the plug-in's own sources that the corpus reaches,
 # from one pass over it with libFuzzer's coverage report. (The edges include
 # the sanitizers' error branches, which a clean run never takes.)
 plugin_edges() {
-  local name=$1 plugin=$2 seeds
-  seeds=$(seeds_of "$name" "$build")
-  { "$build/$name" "$build/corpus/$plugin" "$seeds" -runs=0 -print_coverage=1 2>&1 || true; } |
+  local name=$1 plugin=$2
+  { "$build/$name" "$build/corpus/$plugin" "${seeds_of[$name]}" -runs=0 -print_coverage=1 2>&1 || true; } |
     awk -v folders="$folders" '/^(COVERED|UNCOVERED)_FUNC/ && $0 ~ ("/(" folders ")/") {
            split($5, e, "/"); covered += e[1]; total += e[2]
            functions++; if ($1 == "COVERED_FUNC:") reached++ }

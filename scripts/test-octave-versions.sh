@@ -125,9 +125,10 @@ for suite in "${suites[@]}"; do
   tree=$cache/$suite
   work=$(mktemp -d "$tree/tmp/velmora.XXXXXX")
   inside=${work#"$tree"}
-  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host"
+  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry"
   cp "$tarball" "$work/"
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
+  cp verify/registry/plugin-list.sh "$work/registry/"
   cp -r host/. "$work/host/"
   cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
   list=$(printf ", '%s'" "${scripts[@]}")

@@ -10,9 +10,9 @@ the repository; rerun it after changing how the harness reads its bytes.
 writes nothing: it fails, naming the plug-in, when a plug-in of the list has no
 seeds here, when seeds here name a plug-in the list does not hold, or when
 verify/fuzz/corpus/ is not byte for byte what this script writes (a file missing,
-changed or extra, or a folder of no plug-in). <list> is the plug-in registry's
-list: lines "plugin <name> ..." (build/velmora-plugins.txt, or the fuzz
-build's plugin_fuzzers); its other lines are not read.
+changed or extra, or a folder of no plug-in). <list> is a build's plug-in list
+(build/velmora-plugins.txt, or the fuzz build's velmora/velmora-plugins.txt),
+read by verify/registry/plugin_list.py.
 """
 import argparse
 import os
@@ -21,6 +21,9 @@ import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "registry"))
+import plugin_list  # noqa: E402
 
 # Kind bytes: explicit classes (s >= 212 picks others[s % 11], see pickKind).
 KIND = {
@@ -362,14 +365,12 @@ def write():
 
 
 def registered_names(path):
-    """The plug-in names of a registry list, in order, each once (the
+    """The plug-in names of a plug-in list, in order, each once (the
     lookup's builds share one name)."""
     names = []
-    with open(path) as f:
-        for line in f:
-            words = line.split()
-            if len(words) >= 2 and words[0] == "plugin" and words[1] not in names:
-                names.append(words[1])
+    for plugin in plugin_list.read(path):
+        if plugin.name not in names:
+            names.append(plugin.name)
     return names
 
 
@@ -379,8 +380,6 @@ def problems(registered, seeds, corpus):
     naming the plug-in."""
     found = []
     rerun = " (run python3 verify/fuzz/make_seeds.py)"
-    if not registered:
-        found.append("the plug-in list names no plug-in")
     for name in registered:
         if not seeds.get(name):
             found.append(f"plug-in {name} is registered but has no seeds: add them to SEEDS "
@@ -421,14 +420,19 @@ def main():
     parser = argparse.ArgumentParser(description="Writes or checks the fuzz seed corpora.")
     parser.add_argument("--check", action="store_true",
                         help="check the seeds and the committed corpus; write nothing")
-    parser.add_argument("--plugins", help="the plug-in registry's list (lines \"plugin <name> ...\")")
+    parser.add_argument("--plugins", help="a build's plug-in list (build/velmora-plugins.txt)")
     args = parser.parse_args()
     if not args.check:
         write()
         return 0
     if not args.plugins:
         parser.error("--check needs --plugins <list>")
-    found = problems(registered_names(args.plugins), SEEDS, corpus_dir())
+    try:
+        registered = registered_names(args.plugins)
+    except plugin_list.MalformedList as e:
+        print(f"fuzz seeds: {e}", file=sys.stderr)
+        return 1
+    found = problems(registered, SEEDS, corpus_dir())
     for line in found:
         print("fuzz seeds: " + line, file=sys.stderr)
     if found:

@@ -7,6 +7,8 @@
 set -euo pipefail
 list=$1 folder=$2 suffix=$3
 checks=$(cd "$(dirname "$0")/.." && pwd)
+. "$checks/../registry/plugin-list.sh"
+plugins=$(plugin_fields "$list" name folder api)
 # From Octave 11 on, mkoctfile --mex links into every MEX file the interface
 # version Octave checks on loading, __octave_mex_soversion__, which must be
 # exported too: asked of this Octave's mkoctfile by building an empty one.
@@ -22,8 +24,7 @@ if [ "$suffix" = .mex ]; then
   rm -rf "$probe"
 fi
 status=0
-while read -r key name dir api rest; do
-  [ "$key" = plugin ] || continue
+while read -r name dir api; do
   file=$folder/$name$suffix
   [ "$dir" = . ] || file=$folder/$dir/$name$suffix
   expected=mexFunction
@@ -34,5 +35,5 @@ while read -r key name dir api rest; do
   fi
   sh "$checks/check_exports.sh" "$file" "$expected" || status=1
   sh "$checks/check_no_fma.sh" "$file" || status=1
-done <"$list"
+done <<<"$plugins"
 exit $status

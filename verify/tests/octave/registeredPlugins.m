@@ -2,10 +2,10 @@ function plugins = registeredPlugins(listFile)
   % plugins = registeredPlugins([listFile]): the plug-ins of a build's plug-in
   % list (build/velmora-plugins.txt; by default the file named by the
   % environment variable VELMORA_PLUGIN_LIST), one struct element per line
-  % "plugin <name> <folder> <api> <definitions> <source>...", in the list's
-  % order. Fields: name; folder ("." for the default build, else the
-  % sub-folder of a build of its own); family (the name of the folder of
-  % its first source: scatter, pages, ...); api (it reports its interface version).
+  % "plugin <name> <folder> <api> <definitions> <family> <source>...", in the
+  % list's order. Fields: name; folder ("." for the default build, else the
+  % sub-folder of a build of its own); family (the folder that registers it:
+  % scatter, pages, ...); api (it reports its interface version).
   if (nargin < 1)
     listFile = getenv("VELMORA_PLUGIN_LIST");
     if (isempty(listFile))
@@ -22,12 +22,11 @@ function plugins = registeredPlugins(listFile)
     if (! strcmp(fields{1}, "plugin"))
       continue;
     end
-    if (numel(fields) < 6 || ! any(strcmp(fields{4}, {"0", "1"})))
-      error("velmoraTest:registry", "%s, line %d: not \"plugin <name> <folder> <0|1> <definitions> <source>...\": %s", ...
+    if (numel(fields) < 7 || ! any(strcmp(fields{4}, {"0", "1"})))
+      error("velmoraTest:registry", "%s, line %d: not \"plugin <name> <folder> <0|1> <definitions> <family> <source>...\": %s", ...
             listFile, k, lines{k});
     end
-    [~, family] = fileparts(fileparts(fields{6}));
-    plugins(end + 1) = struct("name", fields{2}, "folder", fields{3}, "family", family, "api", strcmp(fields{4}, "1"));
+    plugins(end + 1) = struct("name", fields{2}, "folder", fields{3}, "family", fields{6}, "api", strcmp(fields{4}, "1"));
   end
   if (isempty(plugins))
     error("velmoraTest:registry", "%s lists no plug-in", listFile);

@@ -10,9 +10,10 @@
 list = [tempname() ".txt"];
 unwind_protect
   fid = fopen(list, "w");
-  fprintf(fid, "version 9.8.7\ninclude host\nplugin alpha . 0 - fam1/alpha.cpp\n");
-  fprintf(fid, "plugin beta sub 1 A_DEF,B_DEF fam2/beta.cpp fam2/beta_kernel.cpp\n");
-  fprintf(fid, "plugin beta . 0 A_DEF tree/fam2/beta.cpp\nexport-map cmake/plugin.map\n");
+  fprintf(fid, "version 9.8.7\ninclude host\nplugin alpha . 0 - fam1 src/alpha.cpp\n");
+  fprintf(fid, "plugin beta sub 1 A_DEF,B_DEF fam2 src/beta.cpp src/beta_kernel.cpp\n");
+  fprintf(fid, "plugins gamma . 0 - fam3 src/gamma.cpp\n");
+  fprintf(fid, "plugin beta . 0 A_DEF fam2 tree/beta.cpp\nexport-map cmake/plugin.map\n");
   fclose(fid);
   read = registeredPlugins(list);
   expectEqual(strjoin({read.name}, " "), "alpha beta beta", "names of the plug-in list");
@@ -22,8 +23,8 @@ unwind_protect
 
   malformed = {
     % what, line, message
-    "too few fields", "plugin alpha . 0 -", "line 1: not"
-    "api not 0 or 1", "plugin alpha . 2 - fam1/alpha.cpp", "line 1: not"
+    "too few fields", "plugin alpha . 0 - fam1", "line 1: not"
+    "api not 0 or 1", "plugin alpha . 2 - fam1 fam1/alpha.cpp", "line 1: not"
     "no plug-in",     "version 1.0.0", "lists no plug-in"
   };
   for m = 1:rows(malformed)

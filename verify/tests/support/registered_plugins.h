@@ -1,28 +1,22 @@
-// The plug-in builds the build system registered (each target's file below
-// the plug-in directory), handed over as VELMORA_REGISTERED_PLUGIN_FILES, a
-// comma-separated list, to the sweeps that must reach every one.
+// The plug-in builds the build registered, as the sweeps that must reach
+// every one take them: each build's file below the plug-in directory, from
+// the build's plug-in list (plugin_list.h).
 #ifndef VELMORA_TESTS_REGISTERED_PLUGINS_H
 #define VELMORA_TESTS_REGISTERED_PLUGINS_H
+
+#include "plugin_list.h"
 
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#ifndef VELMORA_REGISTERED_PLUGIN_FILES
-#error "VELMORA_REGISTERED_PLUGIN_FILES: the registered plug-in files, from tests/CMakeLists.txt"
-#endif
-
 namespace velmora::testing {
 
 inline std::vector<std::string> registeredPluginFiles() {
     std::vector<std::string> files;
-    const std::string all = VELMORA_REGISTERED_PLUGIN_FILES;
-    for (size_t from = 0; from <= all.size();) {
-        const size_t comma = std::min(all.find(',', from), all.size());
-        if (comma > from) files.push_back(all.substr(from, comma - from));
-        from = comma + 1;
-    }
+    for (const velmora::registry::ListedPlugin& p : velmora::registry::registeredPlugins())
+        files.push_back(p.file());
     return files;
 }
 
