@@ -12,6 +12,7 @@
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "failure.h"
+#include "host_failures.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -119,12 +120,12 @@ inline void PrintTo(const Raised& r, std::ostream* os) {
     *os << (r.identifier.empty() ? "(no identifier)" : r.identifier) << " \"" << r.message << "\"";
 }
 
-inline Raised raised(const Failure& failure) { return {failure.identifier, failure.message}; }
-
-// A catalogue failure whose message names input `input`, filled in as the
-// plug-ins fill it in.
-inline Raised raised(const Failure& failure, int input) {
-    return {failure.identifier, messageOf(failure, input)};
+// A catalogue failure as raised with its identifier, its message naming
+// `values` (the input's number, where it names one) as the raise path fills
+// them in.
+template <typename... Values>
+Raised raised(const Failure& failure, Values... values) {
+    return {failure.identifier, messageOf(failure, values...)};
 }
 
 // One element of an output whose order of operations is not fixed (the
@@ -187,12 +188,10 @@ struct Prediction {
     }
 };
 
-inline const std::string kHostOutOfMemory = "host:outOfMemory";
-
 // A failure an injected allocation fault explains.
 inline bool explainedByAllocationFaults(const CallResult& r, const Prediction& p) {
     if (!r.failed) return false;
-    if (r.identifier == kHostOutOfMemory) return true;
+    if (r.identifier == embedded::kOutOfMemory.identifier) return true;
     return p.creationMessages.count(r.message) != 0;
 }
 
