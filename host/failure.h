@@ -11,8 +11,9 @@
 //
 // A kernel never raises: it reports a failure as a small status value, and
 // its family's catalogue names the `Failure` of each status through one
-// function, `failureOf` (scatter's Outcome, collocation's SizeFault). A
-// gateway's own checks raise their catalogue's failures directly.
+// function, `failureOf` (scatter's Outcome, the page products' PageStatus,
+// collocation's SizeFault). A gateway's own checks raise their catalogue's
+// failures directly.
 //
 // Every failure is raised through `velmora::raise(failure, values...)`; no
 // plug-in, binding or host calls the host's error operations otherwise. The
