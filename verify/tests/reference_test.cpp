@@ -144,7 +144,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
     const Prediction p = predict(of(1, in), ScatterOp::deduct);
     ASSERT_TRUE(p.failure);
     EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
-    EXPECT_FALSE(p.failureFillsSlotOne);
+    EXPECT_EQ(p.slotsFilled, 0u);
     EXPECT_EQ(p.printed, "indG = 1, numG = 1, indJ = 3, numJ = 2\n, indh = 1, numh = 2");
     ASSERT_TRUE(p.updated.at(0));
     EXPECT_EQ(*p.updated[0], bytesOf({2}));
@@ -155,7 +155,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
     const Prediction q = predict(of(1, scaled), ScatterOp::sumScaled);
     ASSERT_TRUE(q.failure);
     EXPECT_EQ(q.failure->message, velmora::scatter::kOutOfBounds.message);
-    EXPECT_TRUE(q.failureFillsSlotOne);
+    EXPECT_EQ(q.slotsFilled, 1u);
     EXPECT_EQ(q.printed, "");
     EXPECT_FALSE(q.updated.at(0));
 }
@@ -637,6 +637,41 @@ TEST(GridReference, ChecksInTheGatewaysOrderInEachBuildsStyle) {
                               failedWith(*p.failure, 2), p),
                       "");
         }
+    }
+}
+
+// ---- the host's end of a call ------------------------------------------------
+
+// A call the plug-in ends with fewer outputs than it asks for is refused by
+// the host, after the plug-in filled the slots it gives; a statement call
+// never is.
+TEST(HostsEnd, ACallGivingFewerOutputsThanAskedForIsRefused) {
+    struct Case {
+        const char* file;
+        int nlhs;
+        const char* message;  // null: the call succeeds
+        size_t slotsFilled;
+    };
+    const Case cases[] = {
+        {"scatterSum", 2, "called for 2 outputs, but gives 1; no output was assigned", 1},
+        {"scatterIncrement", 3, "called for 3 outputs, but gives 1; no output was assigned", 1},
+        {"collocationResidual", 3, "called for 3 outputs, but gives 2; no output was assigned", 2},
+        {"scatterSum", 1, nullptr, 0},
+        {"collocationResidual", 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", nlhs " + std::to_string(c.nlhs));
+        const PluginReference& r = pluginReference(c.file);
+        const std::vector<Value> inputs = r.samples.front()();
+        const Prediction p = r.predict(of(c.nlhs, inputs));
+        if (!c.message) {
+            EXPECT_FALSE(p.failure) << messageOf(p);
+            continue;
+        }
+        ASSERT_TRUE(p.failure);
+        EXPECT_EQ(*p.failure, (Raised{"velmora:UnassignedOutputs", c.message}));
+        EXPECT_EQ(p.slotsFilled, c.slotsFilled);
+        EXPECT_TRUE(p.outputs.empty());
     }
 }
 
