@@ -9,13 +9,13 @@ using namespace velmora::collocation;
 
 namespace {
 
-// The data test of input `input` (0-based), read as rows x columns doubles: a
-// count that does not fit the size type is more than any data holds.
+// The data tests of input `input` (0-based), read as rows x columns doubles:
+// a count that does not fit the size type is more than any data holds.
 void requireDoubles(const mxArray* prhs[], int input, size_t rows, size_t columns) {
     size_t count = 0;
     if (__builtin_mul_overflow(rows, columns, &count)) count = SIZE_MAX;
-    const velmora::DataFault fault = velmora::checkData(prhs[input], count, sizeof(double));
-    if (fault != velmora::DataFault::none) velmora::raise(dataFailureOf(fault, input));
+    velmora::requireData(prhs[input], count, sizeof(double),
+                         {kNotElementData[input], kShortData[input], kUnavailable[input]});
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const size_t m = stepRows * stepColumns;
 
     const SizeFault fault = checkSizes({n, N, derivativeRows, derivativeColumns, m});
-    if (fault != SizeFault::none) velmora::raise(failureOf(fault));
+    if (const velmora::Failure* failure = failureOf(fault)) velmora::raise(*failure);
     // X and F are read as n x N doubles each, h as m; this also leaves N >= 1.
     requireDoubles(prhs, 0, n, N);
     requireDoubles(prhs, 1, n, N);

@@ -1,9 +1,9 @@
-// The failures of collocationResidual: identifiers and messages, defined
-// once, raised through velmora::raise.
+// The failures of collocationResidual, and the failure a size check's fault
+// names. The data failures come one per input, indexed from 0: each message
+// names its input by number and role.
 #ifndef VELMORA_COLLOCATION_FAILURES_H
 #define VELMORA_COLLOCATION_FAILURES_H
 
-#include "array_bytes.h"
 #include "failure.h"
 #include "trapezoidal_defects.h"
 
@@ -72,21 +72,15 @@ inline constexpr Failure kSumsNotCreated{
     kInternalError,
     "Internal Error. Output 2 (derivative sums) could not be created: out of memory."};
 
-inline const Failure& failureOf(SizeFault fault) {
+// The failure a size check's fault names, or null.
+inline constexpr const Failure* failureOf(SizeFault fault) {
     switch (fault) {
-        case SizeFault::derivativeRows: return kDerivativeRows;
-        case SizeFault::derivativeColumns: return kDerivativeColumns;
-        default: return kStepCount;
+        case SizeFault::derivativeRows: return &kDerivativeRows;
+        case SizeFault::derivativeColumns: return &kDerivativeColumns;
+        case SizeFault::stepCount: return &kStepCount;
+        case SizeFault::none: break;
     }
-}
-
-// The failure of a data test of input `input` (0-based); `fault` is not none.
-inline const Failure& dataFailureOf(velmora::DataFault fault, int input) {
-    switch (fault) {
-        case velmora::DataFault::notElementData: return kNotElementData[input];
-        case velmora::DataFault::unavailable: return kUnavailable[input];
-        default: return kShortData[input];
-    }
+    return nullptr;
 }
 
 }  // namespace velmora::collocation

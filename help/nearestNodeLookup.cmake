@@ -26,20 +26,32 @@ function(_lookup_build out definitions)
 endfunction()
 
 # The traits of every build, from grid_build.h:
-#   using <X>Build = GridBuildTraits<uint<bits>_t, RaiseStyle::<style>, <ascent test>>;
+#   using <X>Build = GridBuildTraits<uint<bits>_t, <ascent test>>;
+#   #define VELMORA_GRID_<X>_MESSAGE_ALONE <1: message alone, 0: identifier and message>
 set(header ${PROJECT_SOURCE_DIR}/grids/grid_build.h)
 list(APPEND help_inputs ${header})
 file(STRINGS ${header} declarations REGEX "GridBuildTraits<.*>;")
 foreach(declaration ${declarations})
   if(NOT declaration MATCHES
-     "^using ([A-Za-z0-9]+)Build = GridBuildTraits<uint([0-9]+)_t, RaiseStyle::([A-Za-z]+), (true|false)>;$")
+     "^using ([A-Za-z0-9]+)Build = GridBuildTraits<uint([0-9]+)_t, (true|false)>;$")
     message(FATAL_ERROR "velmora: help of nearestNodeLookup cannot read the traits in "
                         "grids/grid_build.h: \"${declaration}\"")
   endif()
   string(TOUPPER ${CMAKE_MATCH_1} build)
   set(bits_${build} ${CMAKE_MATCH_2})
-  set(style_${build} ${CMAKE_MATCH_3})
-  set(ascent_${build} ${CMAKE_MATCH_4})
+  set(ascent_${build} ${CMAKE_MATCH_3})
+endforeach()
+file(STRINGS ${header} styles REGEX "^#define VELMORA_GRID_[A-Z0-9]+_MESSAGE_ALONE ")
+foreach(style ${styles})
+  if(NOT style MATCHES "^#define VELMORA_GRID_([A-Z0-9]+)_MESSAGE_ALONE ([01])$")
+    message(FATAL_ERROR "velmora: help of nearestNodeLookup cannot read the raise style in "
+                        "grids/grid_build.h: \"${style}\"")
+  endif()
+  if(CMAKE_MATCH_2)
+    set(style_${CMAKE_MATCH_1} messageAlone)
+  else()
+    set(style_${CMAKE_MATCH_1} identifierAndMessage)
+  endif()
 endforeach()
 
 # The words.
@@ -68,7 +80,7 @@ foreach(plugin ${help_plugins})
      OR NOT DEFINED style_phrase_${style_${build}})
     message(FATAL_ERROR "velmora: help of nearestNodeLookup: build ${build} has no traits in "
                         "grids/grid_build.h, or help/nearestNodeLookup.cmake no words for it "
-                        "(its name, RaiseStyle::${style_${build}})")
+                        "(its name, raise style ${style_${build}})")
   endif()
   if(folder)
     list(APPEND folders ${folder})

@@ -4,6 +4,7 @@
 #ifndef VELMORA_ARRAY_BYTES_H
 #define VELMORA_ARRAY_BYTES_H
 
+#include "failure.h"
 #include "mex_host.h"
 
 namespace velmora {
@@ -39,15 +40,23 @@ inline bool dataUnavailable(const mxArray* array) {
     return mxGetNumberOfElements(array) != 0 && mxGetData(array) == nullptr;
 }
 
-// The data tests of one input in their order: its class, its size, then its
-// data (asked for only once the first two pass).
-enum class DataFault { none, notElementData, tooFewBytes, unavailable };
+// The failure of each data test of one input.
+struct DataFailures {
+    const Failure& notElementData;
+    const Failure& tooFewBytes;
+    const Failure& unavailable;
+};
 
-inline DataFault checkData(const mxArray* array, size_t count, size_t width) {
-    if (!holdsElementData(array)) return DataFault::notElementData;
-    if (!holds(array, count, width)) return DataFault::tooFewBytes;
-    if (dataUnavailable(array)) return DataFault::unavailable;
-    return DataFault::none;
+// The data tests of one input in their order: its class, its size (`count`
+// elements of `width` bytes), then its data (asked for only once the first
+// two pass). The first that fails is raised, its message naming `values` (the
+// input's number, where the message names it).
+template <typename... Values>
+void requireData(const mxArray* array, size_t count, size_t width, const DataFailures& failures,
+                 Values... values) {
+    if (!holdsElementData(array)) raise(failures.notElementData, values...);
+    if (!holds(array, count, width)) raise(failures.tooFewBytes, values...);
+    if (dataUnavailable(array)) raise(failures.unavailable, values...);
 }
 
 }  // namespace velmora

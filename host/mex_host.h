@@ -73,16 +73,7 @@ VELMORA_EXTERN_C VELMORA_EXPORT void mexfilerequiredapiversion(unsigned int* rel
                                                                unsigned int* interfaceVersion);
 
 /* Errors end the call and never return. */
-VELMORA_EXTERN_C void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
-#ifdef __GNUC__
-    __attribute__((noreturn))
-#endif
-    ;
-VELMORA_EXTERN_C void mexErrMsgTxt(const char* message)
-#ifdef __GNUC__
-    __attribute__((noreturn))
-#endif
-    ;
+#include "raise_operations.h"
 VELMORA_EXTERN_C int mexPrintf(const char* format, ...);
 
 /* Array queries. */

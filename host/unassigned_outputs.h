@@ -8,12 +8,13 @@
 #ifndef VELMORA_UNASSIGNED_OUTPUTS_H
 #define VELMORA_UNASSIGNED_OUTPUTS_H
 
+#include "failure.h"
+
 namespace velmora {
 
-constexpr const char* kUnassignedOutputsIdentifier = "velmora:UnassignedOutputs";
-// Format: the outputs requested, the outputs given.
-constexpr const char* kUnassignedOutputsFormat =
-    "called for %d outputs, but gives %d; no output was assigned";
+// Names the outputs requested, then the outputs given.
+inline constexpr Failure kUnassignedOutputs{
+    "velmora:UnassignedOutputs", "called for %d outputs, but gives %d; no output was assigned"};
 
 // The outputs a call gave: its filled slots before the first empty one, up to
 // the `requested` the caller asked for.

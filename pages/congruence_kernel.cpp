@@ -7,7 +7,7 @@ namespace {
 // Y(p, j) = (J(p) * J(p)) * h(p, j): one vector update per page covers its b blocks.
 void scalarPages(const PageSizes& sizes, const double* H, const double* J, double* Y) {
     const blasInt b = toBlasInt(sizes.blocks), step = 1;
-    for (mwSize p = 0; p < sizes.pages; ++p) {
+    for (size_t p = 0; p < sizes.pages; ++p) {
         const double square = J[p] * J[p];
         daxpy(&b, &square, H + p * sizes.blocks, &step, Y + p * sizes.blocks, &step);
     }
@@ -15,12 +15,12 @@ void scalarPages(const PageSizes& sizes, const double* H, const double* J, doubl
 
 // Y(p, j) = h(p, j) * J(p)' * J(p), added into the zero block; ALPHA is h(p, j) in place.
 void rankOnePages(const PageSizes& sizes, const double* H, const double* J, double* Y) {
-    const mwSize bb = sizes.blocks, mm = sizes.freeSize;
+    const size_t bb = sizes.blocks, mm = sizes.freeSize;
     const blasInt m = toBlasInt(mm), ldY = toBlasInt(bb * mm), step = 1;
-    const mwSize yPage = bb * mm * mm;
-    for (mwSize p = 0; p < sizes.pages; ++p) {
+    const size_t yPage = bb * mm * mm;
+    for (size_t p = 0; p < sizes.pages; ++p) {
         const double* Jp = J + p * mm;
-        for (mwSize j = 0; j < bb; ++j)
+        for (size_t j = 0; j < bb; ++j)
             dger(&m, &m, H + p * bb + j, Jp, &step, Jp, &step, Y + p * yPage + j * mm, &ldY);
     }
 }
@@ -28,15 +28,15 @@ void rankOnePages(const PageSizes& sizes, const double* H, const double* J, doub
 // S = H(p, j) * J(p), then Y(p, j) = J(p)' * S.
 void generalPages(const PageSizes& sizes, const double* H, const double* J, double* Y,
                   double* S) {
-    const mwSize nn = sizes.blockSize, bb = sizes.blocks, mm = sizes.freeSize;
+    const size_t nn = sizes.blockSize, bb = sizes.blocks, mm = sizes.freeSize;
     const char left = 'L', lower = 'L', transposed = 'T', plain = 'N';
     const double one = 1.0, zero = 0.0;
     const blasInt n = toBlasInt(nn), m = toBlasInt(mm);
     const blasInt ldH = toBlasInt(bb * nn), ldY = toBlasInt(bb * mm);
-    const mwSize hPage = bb * nn * nn, jPage = nn * mm, yPage = bb * mm * mm;
-    for (mwSize p = 0; p < sizes.pages; ++p) {
+    const size_t hPage = bb * nn * nn, jPage = nn * mm, yPage = bb * mm * mm;
+    for (size_t p = 0; p < sizes.pages; ++p) {
         const double* Jp = J + p * jPage;
-        for (mwSize j = 0; j < bb; ++j) {
+        for (size_t j = 0; j < bb; ++j) {
             dsymm(&left, &lower, &n, &m, &one, H + p * hPage + j * nn, &ldH, Jp, &n, &zero, S,
                   &n);
             dgemm(&transposed, &plain, &m, &m, &n, &one, Jp, &n, S, &n, &zero,
@@ -53,7 +53,7 @@ CongruencePath congruencePath(const PageSizes& sizes) {
     return CongruencePath::general;
 }
 
-mwSize congruenceScratchElements(const PageSizes& sizes) {
+size_t congruenceScratchElements(const PageSizes& sizes) {
     if (congruencePath(sizes) != CongruencePath::general || sizes.pages == 0 ||
         sizes.blocks == 0)
         return 0;
@@ -62,18 +62,18 @@ mwSize congruenceScratchElements(const PageSizes& sizes) {
 }
 
 // Y(p, j) = J(p)' * H(p, j) * J(p)
-PageFailure congruencePages(const PageSizes& sizes, const double* H, const double* J, double* Y,
-                            double* scratch) {
-    if (sizes.pages == 0 || sizes.blocks == 0) return PageFailure::none;
+PageStatus congruencePages(const PageSizes& sizes, const double* H, const double* J, double* Y,
+                           double* scratch) {
+    if (sizes.pages == 0 || sizes.blocks == 0) return PageStatus::formed;
     switch (congruencePath(sizes)) {
         case CongruencePath::scalar: scalarPages(sizes, H, J, Y); break;
         case CongruencePath::rankOne: rankOnePages(sizes, H, J, Y); break;
         case CongruencePath::general:
-            if (!scratch) return PageFailure::allocation;
+            if (!scratch) return PageStatus::noScratch;
             generalPages(sizes, H, J, Y, scratch);
             break;
     }
-    return PageFailure::none;
+    return PageStatus::formed;
 }
 
 }  // namespace velmora::pages

@@ -2,18 +2,18 @@
 // block j of every page p; H is (b*n) x n x P, J is n x m x P, Y is
 // (b*m) x m x P.
 #include "page_kernels.h"
+#include "page_messages.h"
+#include "page_stack.h"
 
 using namespace velmora::pages;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    PageSizes sizes;
-    PageFailure failure =
-        checkPageArguments(nlhs, nrhs, prhs, MultiplierRule::rowsMatchBlocks, &sizes);
-    if (failure != PageFailure::none) raise(failure);
+    const PageSizes sizes =
+        requirePageArguments(nlhs, nrhs, prhs, MultiplierRule::rowsMatchBlocks);
 
     mxArray* result =
         createPageResult(sizes.blocks * sizes.freeSize, sizes.freeSize, sizes.pages);
-    if (!result) raise(PageFailure::allocation);
+    if (!result) raise(kAllocation);
 
     // One scratch matrix for the whole call (the kernel refuses to run
     // without one it needs); the host also frees it should the call end early.
@@ -21,8 +21,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     auto* scratch = scratchElements == 0
                         ? nullptr
                         : static_cast<double*>(mxMalloc(scratchElements * sizeof(double)));
-    failure = congruencePages(sizes, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(result), scratch);
+    const PageStatus status =
+        congruencePages(sizes, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(result), scratch);
     if (scratch) mxFree(scratch);
-    if (failure != PageFailure::none) raise(failure);
+    if (const velmora::Failure* failure = failureOf(status)) raise(*failure);
     plhs[0] = result;
 }

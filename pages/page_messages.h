@@ -1,10 +1,10 @@
 // The failures of the page products, every one raised with the family's
-// identifier, and the failure of each PageFailure value.
+// identifier, and the failure a kernel's status names.
 #ifndef VELMORA_PAGE_MESSAGES_H
 #define VELMORA_PAGE_MESSAGES_H
 
 #include "failure.h"
-#include "page_stack.h"
+#include "page_kernels.h"
 
 namespace velmora::pages {
 
@@ -18,21 +18,11 @@ inline constexpr Failure kDimensions{kIdentifier, "Dimensions mismatch"};
 inline constexpr Failure kPageCount{kIdentifier, "Page count mismatch"};
 inline constexpr Failure kUnavailable{kIdentifier, "Input data cannot be expanded"};
 inline constexpr Failure kAllocation{kIdentifier, "Failed to allocate array"};
-inline constexpr Failure kInternal{kIdentifier, "Internal error"};
 
-inline constexpr Failure failureOf(PageFailure failure) {
-    switch (failure) {
-        case PageFailure::argumentCount: return kArgumentCount;
-        case PageFailure::type: return kType;
-        case PageFailure::complexity: return kComplexity;
-        case PageFailure::storage: return kStorage;
-        case PageFailure::dimensions: return kDimensions;
-        case PageFailure::pageCount: return kPageCount;
-        case PageFailure::unavailable: return kUnavailable;
-        case PageFailure::allocation: return kAllocation;
-        case PageFailure::none: break;
-    }
-    return kInternal;
+// The failure a kernel's status names, or null: a kernel without its
+// scratch was denied the memory for it.
+inline constexpr const Failure* failureOf(PageStatus status) {
+    return status == PageStatus::noScratch ? &kAllocation : nullptr;
 }
 
 }  // namespace velmora::pages

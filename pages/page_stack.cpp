@@ -1,5 +1,5 @@
-// Page stack accessors, argument tests, the raise path and result creation
-// of the page-product plug-ins; built into each of them.
+// Page stack accessors, argument tests and result creation of the
+// page-product plug-ins; built into each of them.
 #include "page_stack.h"
 
 #include "array_bytes.h"
@@ -16,41 +16,35 @@ mwSize pageCount(const mxArray* stack) {
     return mxGetNumberOfElements(stack) / (perPage == 0 ? 1 : perPage);
 }
 
-void raise(PageFailure failure) { velmora::raise(failureOf(failure)); }
-
-PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule,
-                               PageSizes* sizes) {
-    if (nlhs != 1 || nrhs != 2) return PageFailure::argumentCount;
+PageSizes requirePageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule) {
+    if (nlhs != 1 || nrhs != 2) raise(kArgumentCount);
     const mxArray* blockStack = prhs[0];
     const mxArray* multiplierStack = prhs[1];
-    if (!mxIsDouble(blockStack) || !mxIsDouble(multiplierStack)) return PageFailure::type;
-    if (mxIsComplex(blockStack) || mxIsComplex(multiplierStack)) return PageFailure::complexity;
+    if (!mxIsDouble(blockStack) || !mxIsDouble(multiplierStack)) raise(kType);
+    if (mxIsComplex(blockStack) || mxIsComplex(multiplierStack)) raise(kComplexity);
     // Sparse data holds only the stored nonzeros, not one value per element.
-    if (mxIsSparse(blockStack) || mxIsSparse(multiplierStack)) return PageFailure::storage;
+    if (mxIsSparse(blockStack) || mxIsSparse(multiplierStack)) raise(kStorage);
 
     const mwSize rows = pageRows(blockStack);
     const mwSize n = pageColumns(blockStack);
     // With no columns there are no blocks to count.
-    if (n == 0) return PageFailure::dimensions;
+    if (n == 0) raise(kDimensions);
     const mwSize b = rows / n;
     const bool columnsMatch = rule == MultiplierRule::columnsMatchBlocks;
     const mwSize k = columnsMatch ? pageRows(multiplierStack) : pageColumns(multiplierStack);
     const mwSize matched = columnsMatch ? pageColumns(multiplierStack) : pageRows(multiplierStack);
     const mwSize P = pageCount(blockStack);
 
-    if (rows != b * n || matched != n) return PageFailure::dimensions;
+    if (rows != b * n || matched != n) raise(kDimensions);
     // The result has b * k rows; every size handed to the BLAS (n, b * n, k,
     // b * k and the counts below them) must be a BLAS integer.
     mwSize resultRows = 0;
     if (__builtin_mul_overflow(b, k, &resultRows) || !fitsBlasInt(rows) || !fitsBlasInt(n) ||
         !fitsBlasInt(k) || !fitsBlasInt(resultRows))
-        return PageFailure::dimensions;
-    if (pageCount(multiplierStack) != P) return PageFailure::pageCount;
-    if (dataUnavailable(blockStack) || dataUnavailable(multiplierStack))
-        return PageFailure::unavailable;
-
-    *sizes = PageSizes{n, b, k, P};
-    return PageFailure::none;
+        raise(kDimensions);
+    if (pageCount(multiplierStack) != P) raise(kPageCount);
+    if (dataUnavailable(blockStack) || dataUnavailable(multiplierStack)) raise(kUnavailable);
+    return PageSizes{n, b, k, P};
 }
 
 mxArray* createPageResult(mwSize rows, mwSize columns, mwSize pages) {

@@ -9,6 +9,7 @@
 #define VELMORA_PAGE_STACK_H
 
 #include "mex_host.h"
+#include "page_kernels.h"
 
 namespace velmora::pages {
 
@@ -19,50 +20,20 @@ mwSize pageColumns(const mxArray* stack);
 // Element count / (d1 * d2), with divisor 1 when a page holds no elements.
 mwSize pageCount(const mxArray* stack);
 
-// Why a call is refused, in the order the tests run.
-enum class PageFailure {
-    none,
-    argumentCount,
-    type,
-    complexity,
-    storage,      // sparse input: its data is not one value per element
-    dimensions,
-    pageCount,
-    unavailable,  // a non-empty input whose data the host could not produce
-    allocation,
-};
-
-// Raises the failure (page_messages.h); never returns.
-[[noreturn]] void raise(PageFailure failure);
-
 // Which size of input 2 must equal the block size n; the other one is free
 // (r for J * H, m for J' * H * J).
 enum class MultiplierRule { columnsMatchBlocks, rowsMatchBlocks };
 
-// Sizes of one call, all counted in the host's size type. Every size a BLAS
-// call is given (n, b * n, k, b * k) fits a BLAS integer.
-struct PageSizes {
-    mwSize blockSize = 0;     // n, the columns of input 1
-    mwSize blocks = 0;        // b, blocks per page
-    mwSize freeSize = 0;      // k, the size of input 2 not matched to n (r or m)
-    mwSize pages = 0;         // P, the page count of input 1
-};
-
 // The argument tests in their fixed order: counts, types, complexity,
-// storage, shape, page counts, then the inputs' data (asked for only here,
-// once both are known to be real full doubles). Fills `sizes` when they all
-// pass.
-PageFailure checkPageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule,
-                               PageSizes* sizes);
+// storage (sparse data is not one value per element), shape, page counts,
+// then the inputs' data (asked for only here, once both are known to be real
+// full doubles: a non-empty input whose data the host could not produce is
+// refused). The first that fails is raised (page_messages.h); the sizes of
+// the call when they all pass.
+PageSizes requirePageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule);
 
 // New zero-filled rows x columns x pages real double array, or null.
 mxArray* createPageResult(mwSize rows, mwSize columns, mwSize pages);
-
-// BLAS integers are signed 64-bit: a size converts when it is at most
-// INT64_MAX, which the argument tests have made sure of for every size handed
-// to a BLAS routine.
-inline bool fitsBlasInt(mwSize size) { return size <= static_cast<mwSize>(INT64_MAX); }
-inline blasInt toBlasInt(mwSize size) { return static_cast<blasInt>(size); }
 
 }  // namespace velmora::pages
 

@@ -42,29 +42,25 @@ inline uint32_t bound(const mxArray* a) {
 // the class further: lists as 4-byte, values as 8-byte elements. Input by
 // input: other classes are refused, then whatever holds fewer bytes than that
 // reading, then data the host could not produce.
-inline void requireData(const mxArray* prhs[], int input, uint64_t count, size_t width,
-                        const Failure& tooFewBytes) {
-    switch (checkData(prhs[input - 1], count, width)) {
-        case DataFault::notElementData: raise(kNotElementData, input);
-        case DataFault::tooFewBytes: raise(tooFewBytes, input);
-        case DataFault::unavailable: raise(kUnavailable, input);
-        case DataFault::none: break;
-    }
+inline void requireInputData(const mxArray* prhs[], int input, uint64_t count, size_t width,
+                             const Failure& tooFewBytes) {
+    requireData(prhs[input - 1], count, width, {kNotElementData, tooFewBytes, kUnavailable},
+                input);
 }
 
 inline void requireValueData(const mxArray* prhs[], std::initializer_list<int> inputs) {
     for (int input : inputs)
-        requireData(prhs, input, bound(prhs[input - 1]), sizeof(double), kShortValues);
+        requireInputData(prhs, input, bound(prhs[input - 1]), sizeof(double), kShortValues);
 }
 
 inline void requireListData(const mxArray* prhs[], std::initializer_list<int> inputs) {
     for (int input : inputs)
-        requireData(prhs, input, elementCount(prhs[input - 1]), sizeof(uint32_t), kShortList);
+        requireInputData(prhs, input, elementCount(prhs[input - 1]), sizeof(uint32_t), kShortList);
 }
 
 // Weights are read one per pair.
 inline void requireWeightData(const mxArray* prhs[], int input, uint64_t pairs) {
-    requireData(prhs, input, pairs, sizeof(double), kShortValues);
+    requireInputData(prhs, input, pairs, sizeof(double), kShortValues);
 }
 
 // The value array `values` read through the list `list`.
@@ -88,7 +84,7 @@ inline void returnTarget(mxArray* plhs[], const mxArray* target) {
 }
 
 inline void raiseIfFailed(const Outcome& outcome) {
-    if (outcome.failed) raise(kOutOfBounds);
+    if (const Failure* failure = failureOf(outcome)) raise(*failure);
 }
 
 }  // namespace velmora::scatter

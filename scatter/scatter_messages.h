@@ -1,10 +1,11 @@
-// The failures of the six index-list plug-ins: every one raised with the
-// family's identifier. Messages holding "%d" name an input (velmora::raise
-// fills it in).
+// The failures of the six index-list plug-ins, every one raised with the
+// family's identifier, and the failure a kernel's outcome names. A message
+// holding "%d" names an input, by its number.
 #ifndef VELMORA_SCATTER_MESSAGES_H
 #define VELMORA_SCATTER_MESSAGES_H
 
 #include "failure.h"
+#include "scatter_kernels.h"
 
 namespace velmora::scatter {
 
@@ -29,6 +30,11 @@ inline constexpr Failure kShortList{
     kIdentifier, "Internal Error. Input %d holds too few bytes to be read as uint32 positions."};
 inline constexpr Failure kUnavailable{
     kIdentifier, "Internal Error. Input %d could not be expanded into memory by the host."};
+
+// The failure a kernel's outcome names, or null: a position out of bounds.
+inline constexpr const Failure* failureOf(const Outcome& outcome) {
+    return outcome.failed ? &kOutOfBounds : nullptr;
+}
 
 }  // namespace velmora::scatter
 

@@ -48,6 +48,7 @@
 #include "mexproto.h"
 #include "quit.h"
 
+#include "binding_failures.h"
 #include "blas_routines.h"
 #include "unassigned_outputs.h"
 
@@ -144,10 +145,6 @@ public:
 private:
     CallContext* previous_;
 };
-
-constexpr const char* kUnshareIdentifier = "velmora:InternalError";
-constexpr const char* kUnshareFailed =
-    "Input 1 cannot be copied to be updated in place: out of memory.";
 
 // The most output slots any plug-in fills. Octave provides max(nlhs, 1); the
 // gateway gets at least this many, and what Octave has no slot for is left to
@@ -368,9 +365,7 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int nlhs, mxA
     // output, so every variable of the caller keeps its value.
     if (nlhs >= 1) {
         const int given = velmora::outputsGiven(slots, nlhs);
-        if (given < nlhs)
-            mexErrMsgIdAndTxt(velmora::kUnassignedOutputsIdentifier,
-                              velmora::kUnassignedOutputsFormat, nlhs, given);
+        if (given < nlhs) velmora::raise(velmora::kUnassignedOutputs, nlhs, given);
     }
     // Arrays in slots Octave does not have were made by Octave's mxCreate* or
     // are owned by a cell of Octave's: Octave frees them when the call ends.
@@ -497,7 +492,7 @@ VELMORA_HIDDEN int mxUnshareArray(mxArray* array, int /*noDeepCopy*/) {
         mxArray* copy = mxDuplicateArray(array);  // this binding's, above
         // The plug-in writes input 1 after this whatever it returns: with no
         // copy, the call must end here, before the caller's data is touched.
-        if (copy == nullptr) mexErrMsgIdAndTxt(kUnshareIdentifier, kUnshareFailed);
+        if (copy == nullptr) velmora::raise(velmora::octave_binding::kUnshareFailed);
         call->inputs[i] = copy;
         // Only input 1 is ever unshared by the plug-ins; the last one wins.
         call->privateCopy = copy;
@@ -530,8 +525,6 @@ void daxpy_(VELMORA_DAXPY_PARAMETERS(int));
 
 namespace {
 
-constexpr const char* kBlasIdentifier = "velmora:InternalError";
-
 // Every integer argument of one BLAS call, narrowed to Octave's 32-bit BLAS
 // integers; all are checked before the routine is called, so a size that does
 // not fit stops the call before anything is computed.
@@ -544,11 +537,8 @@ struct NarrowedIntegers {
             const blasInt value = *wide[i];
             if (value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max())
-                mexErrMsgIdAndTxt(kBlasIdentifier,
-                                  "%s: argument %lld does not fit the 32-bit integers of "
-                                  "Octave's BLAS (block dimensions above 2147483647 are not "
-                                  "supported in Octave)",
-                                  routine, static_cast<long long>(value));
+                velmora::raise(velmora::octave_binding::kBlasNarrowing, routine,
+                               static_cast<long long>(value));
             values[i] = static_cast<int>(value);
         }
     }

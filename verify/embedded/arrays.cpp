@@ -1,4 +1,5 @@
 // Arrays, errors, console and working memory of the embedded host.
+#include "host_failures.h"
 #include "host_state.h"
 
 #include <algorithm>
@@ -460,7 +461,7 @@ extern "C" int mxUnshareArray(mxArray* a, int /*noDeepCopy*/) {
         Block* block = *part;
         if (!block || block->refs == 1) continue;
         Block* own = copyBlock(block);
-        if (!own) mexErrMsgIdAndTxt("host:outOfMemory", "Out of memory.");
+        if (!own) velmora::raise(kOutOfMemory);
         --block->refs;
         *part = own;
     }
@@ -480,7 +481,7 @@ extern "C" void mxFree(void* pointer) {
     if (!pointer) return;
     auto found = state().blocks.find(reinterpret_cast<uintptr_t>(pointer));
     if (found == state().blocks.end() || !found->second->working)
-        mexErrMsgIdAndTxt("host:badFree", "mxFree of memory the host did not hand out.");
+        velmora::raise(kBadFree);
     Block* block = found->second;
     // A block whose guards were overwritten is kept to the end of the call,
     // where the call reports it.

@@ -86,13 +86,13 @@ std::pair<unsigned, unsigned> Plugin::apiVersion() const {
 
 namespace {
 
-// Calls the gateway; the error it raises ends up in `result`, and so does a
-// C++ exception that escapes it, as a fault of the plug-in.
-template <typename Gateway>
-void runGateway(Gateway gateway, int nlhs, mxArray** plhs,
-                std::vector<const mxArray*>& prhs, CallResult& result) {
+// Runs `step`, a gateway call or the host's own refusal: the error it raises
+// ends up in `result`, and so does a C++ exception that escapes it, as a
+// fault of the plug-in.
+template <typename Step>
+void catchRaised(Step step, CallResult& result) {
     try {
-        gateway(nlhs, plhs, static_cast<int>(prhs.size()), prhs.data());
+        step();
     } catch (const RaisedError& error) {
         result.failed = true;
         result.identifier = error.identifier;
@@ -105,17 +105,20 @@ void runGateway(Gateway gateway, int nlhs, mxArray** plhs,
     }
 }
 
+template <typename Gateway>
+void runGateway(Gateway gateway, int nlhs, mxArray** plhs,
+                std::vector<const mxArray*>& prhs, CallResult& result) {
+    catchRaised([&] { gateway(nlhs, plhs, static_cast<int>(prhs.size()), prhs.data()); },
+                result);
+}
+
 // A call that succeeded but left a requested output slot empty fails, as
 // MATLAB refuses it; the caller then gets none of its outputs.
 void refuseUnassignedOutputs(int nlhs, mxArray* const* plhs, CallResult& result) {
     if (result.failed || nlhs < 1) return;
     const int given = outputsGiven(plhs, nlhs);
     if (given == nlhs) return;
-    char text[128];
-    std::snprintf(text, sizeof text, kUnassignedOutputsFormat, nlhs, given);
-    result.failed = true;
-    result.identifier = kUnassignedOutputsIdentifier;
-    result.message = text;
+    catchRaised([&] { velmora::raise(kUnassignedOutputs, nlhs, given); }, result);
 }
 
 }  // namespace

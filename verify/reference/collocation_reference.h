@@ -89,8 +89,7 @@ inline std::vector<PluginReference> collocationReferences() {
         [] { return Values{Value::scalar(1), Value::scalar(2), Value::doubles({0, 0})}; }};
     r.refusal = [](int input, Unreadable why) {
         return raised(why == Unreadable::unavailable ? catalogue::kUnavailable[input - 1]
-                                                     : catalogue::kNotElementData[input - 1],
-                      input);
+                                                     : catalogue::kNotElementData[input - 1]);
     };
     r.creationFailures = {raised(catalogue::kDefectsNotCreated), raised(catalogue::kSumsNotCreated)};
     // The defects and the sums, header and data block each.

@@ -35,40 +35,47 @@ inline GridBuild gridBuildOf(const std::string& file) {
     return kMacosGrids;
 }
 
-// A catalogue failure as `build` raises it: the message alone, or with its
-// identifier.
-inline Raised raised(const Failure& failure, const GridBuild& build) {
-    return {build.withIdentifier ? failure.identifier : "", failure.message};
+// A catalogue failure as `build` raises it, its message naming `values`:
+// the message alone, or with its identifier.
+template <typename... Values>
+Raised raisedBy(const GridBuild& build, const Failure& failure, Values... values) {
+    Raised r = raised(failure, values...);
+    if (!build.withIdentifier) r.identifier.clear();
+    return r;
 }
 
 inline Prediction predict(const Inputs& c, const GridBuild& build) {
     namespace catalogue = velmora::grids;
-    const std::set<std::string> creation = {catalogue::kOutputNotCreated[0].message,
-                                            catalogue::kOutputNotCreated[1].message};
-    const auto refuse = [&](const Failure& f) {
-        Prediction p = Prediction::raises(raised(f, build));
+    const std::set<std::string> creation = {catalogue::kPositionsNotCreated.message,
+                                            catalogue::kDistancesNotCreated.message};
+    // A failure of no input (0), or of input `input`.
+    const auto refuse = [&](const Failure& f, int input = 0) {
+        Prediction p = Prediction::raises(input == 0 ? raisedBy(build, f)
+                                                     : raisedBy(build, f, input));
         p.creationMessages = creation;
         return p;
     };
     if (c.size() != 2) return refuse(catalogue::kInputCount);
     if (c.nlhs > 2) return refuse(catalogue::kOutputCount);
     for (int i = 0; i < 2; ++i)
-        if (c[i].classId != mxDOUBLE_CLASS) return refuse(catalogue::kNotDouble[i]);
+        if (c[i].classId != mxDOUBLE_CLASS) return refuse(catalogue::kNotDouble, i + 1);
     for (int i = 0; i < 2; ++i)
-        if (c[i].rows != 1 && c[i].columns != 1) return refuse(catalogue::kNotVector[i]);
+        if (c[i].rows != 1 && c[i].columns != 1) return refuse(catalogue::kNotVector, i + 1);
     uint64_t nodes[2];
     for (int i = 0; i < 2; ++i) {
         const Input& g = c[i];
         if (g.rows > build.countMax || g.columns > build.countMax)
-            return refuse(catalogue::kTooLarge[i]);
+            return refuse(catalogue::kTooLarge, i + 1);
         nodes[i] = uint64_t{g.rows} * g.columns;
-        if (g.sparse || !g.holds(nodes[i], sizeof(double))) return refuse(catalogue::kSparse[i]);
-        if (g.unavailable) return refuse(catalogue::kUnavailable[i]);
+        if (g.sparse || !g.holds(nodes[i], sizeof(double)))
+            return refuse(catalogue::kSparse, i + 1);
+        if (g.unavailable) return refuse(catalogue::kUnavailable, i + 1);
     }
     if (build.testsAscent)
         for (int i = 0; i < 2; ++i)
             for (uint64_t k = 1; k < nodes[i]; ++k)
-                if (c[i].value(k) <= c[i].value(k - 1)) return refuse(catalogue::kNotAscending[i]);
+                if (c[i].value(k) <= c[i].value(k - 1))
+                    return refuse(catalogue::kNotAscending, i + 1);
     if (nodes[0] == 0 && nodes[1] != 0) return refuse(catalogue::kEmptyGrid1);
 
     Prediction p;
@@ -158,12 +165,13 @@ inline std::vector<PluginReference> gridReferences() {
         // Other classes are refused at the type test, unavailable data as the
         // lookup raises out of memory.
         r.refusal = [build](int input, Unreadable why) {
-            return raised(why == Unreadable::unavailable ? catalogue::kUnavailable[input - 1]
-                                                         : catalogue::kNotDouble[input - 1],
-                          build);
+            return raisedBy(build,
+                            why == Unreadable::unavailable ? catalogue::kUnavailable
+                                                           : catalogue::kNotDouble,
+                            input);
         };
-        r.creationFailures = {raised(catalogue::kOutputNotCreated[0], build),
-                              raised(catalogue::kOutputNotCreated[1], build)};
+        r.creationFailures = {raisedBy(build, catalogue::kPositionsNotCreated),
+                              raisedBy(build, catalogue::kDistancesNotCreated)};
         // Positions and distances, header and data block each.
         r.allocation = {2,
                         [] { return Values{Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}; },
@@ -176,7 +184,7 @@ inline std::vector<PluginReference> gridReferences() {
                                             nodes[k] = 0.01 * static_cast<double>(k);
                                         return Values{Value::row({0, 1}), Value::row(nodes)};
                                     },
-                                    raised(catalogue::kOutputNotCreated[0], build)};
+                                    raisedBy(build, catalogue::kPositionsNotCreated)};
         r.random = randomGridCall;
         r.worked = {
             // G1 = 0 1 2 3, G2 = 0.4 0.5 2.9: 0.4 stays at node 1; 0.5 ties
@@ -194,7 +202,7 @@ inline std::vector<PluginReference> gridReferences() {
             {"nodes on an empty grid", 2,
              [] { return Values{Value::doubles({1, 0}), Value::row({1})}; },
              {},
-             raised(catalogue::kEmptyGrid1, build)},
+             raisedBy(build, catalogue::kEmptyGrid1)},
         };
         all.push_back(std::move(r));
     }

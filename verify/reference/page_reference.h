@@ -256,10 +256,10 @@ inline std::vector<PluginReference> pageReferences() {
         r.operands = {Operand::values, Operand::values};
         r.nlhs = 1;
         r.samples = {[=] { return Values{filled({4, 2, 2}, 1.0), filled(m.sample, 0.5)}; }};
-        r.refusal = [](int input, Unreadable why) {
+        // The messages name no input.
+        r.refusal = [](int, Unreadable why) {
             return raised(why == Unreadable::unavailable ? catalogue::kUnavailable
-                                                         : catalogue::kType,
-                          input);
+                                                         : catalogue::kType);
         };
         r.creationFailures = {raised(catalogue::kAllocation)};
         r.allocation = {1, [=] { return Values{filled({6, 3, 2}, 1.0), filled(m.swept, 0.5)}; },

@@ -4,14 +4,18 @@
 // `predict`, which runs the plug-in's checks in the order the plug-in makes
 // them and its arithmetic naively, and gives a Prediction: the failure the
 // call must raise (identifier and message), or the outputs it must return.
-// `compare` judges a call against a Prediction and says what differs. The
-// GoogleTest suites and the fuzzers share them.
+// `asTheHostEndsIt` adds what every host makes of the call (one that gives
+// fewer outputs than it asks for is refused); `predictorOf` and
+// `callAndJudge` predict with both. `compare` judges a call against a
+// Prediction and says what differs. The GoogleTest suites and the fuzzers
+// share them.
 #ifndef VELMORA_REFERENCE_PREDICTION_H
 #define VELMORA_REFERENCE_PREDICTION_H
 
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "failure.h"
+#include "host_failures.h"
 #include "unassigned_outputs.h"
 
 #include <cmath>
@@ -120,12 +124,12 @@ inline void PrintTo(const Raised& r, std::ostream* os) {
     *os << (r.identifier.empty() ? "(no identifier)" : r.identifier) << " \"" << r.message << "\"";
 }
 
-inline Raised raised(const Failure& failure) { return {failure.identifier, failure.message}; }
-
-// A catalogue failure whose message names input `input`, filled in as the
-// plug-ins fill it in.
-inline Raised raised(const Failure& failure, int input) {
-    return {failure.identifier, messageOf(failure, input)};
+// A catalogue failure as raised with its identifier, its message naming
+// `values` (the input's number, where it names one) as the raise path fills
+// them in.
+template <typename... Values>
+Raised raised(const Failure& failure, Values... values) {
+    return {failure.identifier, messageOf(failure, values...)};
 }
 
 // One element of an output whose order of operations is not fixed (the
@@ -166,10 +170,10 @@ enum class Sharing { unstated, sharesInputOne, separate };
 struct Prediction {
     // The failure the call must raise, or none: it must succeed.
     std::optional<Raised> failure;
-    // A failure that comes after output 1 was put into its slot.
-    bool failureFillsSlotOne = false;
-    // A refusal of the host's: the slots the plug-in had filled before it.
-    size_t slotsFilledBeforeRefusal = 0;
+    // On a failure: the output slots filled before it (scatterSumScaled puts
+    // its copy into slot 1 before its loop; a call the host refuses for
+    // giving too few outputs filled those it gave).
+    size_t slotsFilled = 0;
     // The outputs of a successful call, slot by slot.
     std::vector<ExpectedArray> outputs;
     Sharing sharing = Sharing::unstated;
@@ -190,12 +194,10 @@ struct Prediction {
     }
 };
 
-inline const std::string kHostOutOfMemory = "host:outOfMemory";
-
 // A failure an injected allocation fault explains.
 inline bool explainedByAllocationFaults(const CallResult& r, const Prediction& p) {
     if (!r.failed) return false;
-    if (r.identifier == kHostOutOfMemory) return true;
+    if (r.identifier == embedded::kOutOfMemory.identifier) return true;
     return p.creationMessages.count(r.message) != 0;
 }
 
@@ -282,8 +284,7 @@ inline std::string compare(const Inputs& before, const std::vector<const Value*>
             return said("raised %s \"%s\"; expected %s \"%s\"", r.identifier.c_str(),
                           r.message.c_str(), e.identifier.c_str(), e.message.c_str());
         for (size_t i = 0; i < r.slotWritten.size(); ++i)
-            if (r.slotWritten[i] !=
-                ((i == 0 && p.failureFillsSlotOne) || i < p.slotsFilledBeforeRefusal))
+            if (r.slotWritten[i] != (i < p.slotsFilled))
                 return said("failed call: output slot %zu written=%d", i + 1,
                               static_cast<int>(r.slotWritten[i]));
     } else {
@@ -321,21 +322,6 @@ inline std::string compare(const Inputs& before, const std::vector<const Value*>
     return "";
 }
 
-// What the host makes of a plug-in's result: a call that asked for more
-// outputs than the plug-in gives is refused (velmora:UnassignedOutputs) and
-// hands back none; what the plug-in did to its inputs stands.
-inline Prediction asTheHostReturnsIt(Prediction p, int nlhs) {
-    const int given = static_cast<int>(p.outputs.size());
-    if (p.failure || nlhs < 1 || given >= nlhs) return p;
-    char text[128];
-    std::snprintf(text, sizeof text, kUnassignedOutputsFormat, nlhs, given);
-    p.failure = Raised{kUnassignedOutputsIdentifier, text};
-    p.slotsFilledBeforeRefusal = p.outputs.size();
-    p.outputs.clear();
-    p.sharing = Sharing::unstated;
-    return p;
-}
-
 // A call made through the embedded host and judged against the prediction of
 // the reference of `build` (a ScatterOp, a Product, Collocation).
 struct Judged {
@@ -344,24 +330,39 @@ struct Judged {
     std::string difference;  // empty: the call is as predicted
 };
 
+// What every host makes of a call the plug-in ends with fewer outputs than
+// it asks for (unassigned_outputs.h): a failure, after the plug-in filled the
+// slots it gives, and no output handed back. A statement call (no output
+// asked for) is never refused.
+inline Prediction asTheHostEndsIt(const Inputs& in, Prediction p) {
+    const size_t given = p.outputs.size();
+    if (p.failure || in.nlhs < 1 || given >= static_cast<size_t>(in.nlhs)) return p;
+    p.failure = raised(kUnassignedOutputs, in.nlhs, static_cast<int>(given));
+    p.slotsFilled = given;
+    p.outputs.clear();
+    p.sharing = Sharing::unstated;
+    return p;
+}
+
+// The reference of `build` as a function of a call's inputs, for tables that
+// hold one per plug-in: the plug-in's `predict`, then the host's end of the
+// call.
+using Predictor = std::function<Prediction(const Inputs&)>;
+
+template <class Build>
+Predictor predictorOf(Build build) {
+    return [build](const Inputs& in) { return asTheHostEndsIt(in, predict(in, build)); };
+}
+
 template <class Build>
 Judged callAndJudge(const embedded::Plugin& plugin, int nlhs,
                     const std::vector<const Value*>& inputs, const Build& build) {
     Judged j;
     const Inputs before = inputsOf(nlhs, inputs);
-    j.prediction = asTheHostReturnsIt(predict(before, build), nlhs);
+    j.prediction = predictorOf(build)(before);
     j.result = plugin.call(nlhs, inputs);
     j.difference = compare(before, inputs, j.result, j.prediction);
     return j;
-}
-
-// The reference of `build` as a function of a call's inputs, for tables that
-// hold one per plug-in.
-using Predictor = std::function<Prediction(const Inputs&)>;
-
-template <class Build>
-Predictor predictorOf(Build build) {
-    return [build](const Inputs& in) { return asTheHostReturnsIt(predict(in, build), in.nlhs); };
 }
 
 }  // namespace velmora::reference

@@ -177,7 +177,7 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
     if (failed) {
         p.failure = raised(catalogue::kOutOfBounds);
         // The copy is put into slot 1 before the loop.
-        p.failureFillsSlotOne = !inPlace;
+        p.slotsFilled = inPlace ? 0 : 1;
         if (op == ScatterOp::deduct) {
             // Positions and bounds printed as the signed ints they are read as.
             const auto show = [](uint32_t v) { return static_cast<int>(static_cast<int32_t>(v)); };

@@ -29,6 +29,7 @@ using namespace velmora::embedded;
 namespace {
 
 namespace catalogue = velmora::grids;
+using velmora::messageOf;
 constexpr const char* kInvalidInput = catalogue::kInvalidInput;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -61,37 +62,47 @@ using velmora::testing::show;
 // the catalogue the plug-in raises from.
 TEST(Messages, AreTheTextsCallersMatch) {
     using velmora::Failure;
-    const std::vector<std::tuple<Failure, std::string, std::string>> texts = {
-        {catalogue::kInputCount, "velmora:InvalidInput", "nearestNode needs two input arguments."},
-        {catalogue::kOutputCount, "velmora:InvalidInput", "Too many output arguments."},
-        {catalogue::kNotDouble[0], "velmora:InvalidInput",
+    struct Text {
+        Failure failure;
+        int input;  // the input the message names; 0: none
+        std::string identifier, message;
+    };
+    const std::vector<Text> texts = {
+        {catalogue::kInputCount, 0, "velmora:InvalidInput",
+         "nearestNode needs two input arguments."},
+        {catalogue::kOutputCount, 0, "velmora:InvalidInput", "Too many output arguments."},
+        {catalogue::kNotDouble, 1, "velmora:InvalidInput",
          "Input argument 1 must be of type double."},
-        {catalogue::kNotDouble[1], "velmora:InvalidInput",
+        {catalogue::kNotDouble, 2, "velmora:InvalidInput",
          "Input argument 2 must be of type double."},
-        {catalogue::kNotVector[0], "velmora:InvalidInput", "Input 1 must be a vector."},
-        {catalogue::kNotVector[1], "velmora:InvalidInput", "Input 2 must be a vector."},
-        {catalogue::kTooLarge[0], "velmora:InvalidInput",
+        {catalogue::kNotVector, 1, "velmora:InvalidInput", "Input 1 must be a vector."},
+        {catalogue::kNotVector, 2, "velmora:InvalidInput", "Input 2 must be a vector."},
+        {catalogue::kTooLarge, 1, "velmora:InvalidInput",
          "Input 1 has more nodes than this 32-bit build can count."},
-        {catalogue::kTooLarge[1], "velmora:InvalidInput",
+        {catalogue::kTooLarge, 2, "velmora:InvalidInput",
          "Input 2 has more nodes than this 32-bit build can count."},
-        {catalogue::kSparse[0], "velmora:InvalidInput", "Input 1 must be a full array, not sparse."},
-        {catalogue::kSparse[1], "velmora:InvalidInput", "Input 2 must be a full array, not sparse."},
-        {catalogue::kNotAscending[0], "velmora:InvalidInput", "Input 1 must be strictly ascending."},
-        {catalogue::kNotAscending[1], "velmora:InvalidInput", "Input 2 must be strictly ascending."},
-        {catalogue::kEmptyGrid1, "velmora:InvalidInput",
+        {catalogue::kSparse, 1, "velmora:InvalidInput",
+         "Input 1 must be a full array, not sparse."},
+        {catalogue::kSparse, 2, "velmora:InvalidInput",
+         "Input 2 must be a full array, not sparse."},
+        {catalogue::kNotAscending, 1, "velmora:InvalidInput",
+         "Input 1 must be strictly ascending."},
+        {catalogue::kNotAscending, 2, "velmora:InvalidInput",
+         "Input 2 must be strictly ascending."},
+        {catalogue::kEmptyGrid1, 0, "velmora:InvalidInput",
          "Input 1 must hold at least one node when input 2 is not empty."},
-        {catalogue::kUnavailable[0], "velmora:InternalError",
+        {catalogue::kUnavailable, 1, "velmora:InternalError",
          "Input 1 could not be expanded into memory by the host."},
-        {catalogue::kUnavailable[1], "velmora:InternalError",
+        {catalogue::kUnavailable, 2, "velmora:InternalError",
          "Input 2 could not be expanded into memory by the host."},
-        {catalogue::kOutputNotCreated[0], "velmora:InternalError",
+        {catalogue::kPositionsNotCreated, 0, "velmora:InternalError",
          "Output 1 (positions) could not be created: out of memory."},
-        {catalogue::kOutputNotCreated[1], "velmora:InternalError",
+        {catalogue::kDistancesNotCreated, 0, "velmora:InternalError",
          "Output 2 (distances) could not be created: out of memory."},
     };
-    for (const auto& [failure, identifier, message] : texts) {
-        EXPECT_EQ(failure.identifier, identifier);
-        EXPECT_EQ(failure.message, message);
+    for (const Text& t : texts) {
+        EXPECT_EQ(t.failure.identifier, t.identifier);
+        EXPECT_EQ(t.input == 0 ? messageOf(t.failure) : messageOf(t.failure, t.input), t.message);
     }
 }
 
@@ -103,7 +114,7 @@ struct Outcome {
     std::string message;  // empty: success
     std::vector<double> positions, distances;
 };
-Outcome fails(const char* message) { return {message, {}, {}}; }
+Outcome fails(std::string message) { return {std::move(message), {}, {}}; }
 Outcome gives(std::vector<double> positions, std::vector<double> distances) {
     return {"", std::move(positions), std::move(distances)};
 }
@@ -165,44 +176,44 @@ std::vector<LookupCase> lookupCases() {
          fails(catalogue::kInputCount.message)},
         {"ThreeOutputs", grids(g0123, Value::scalar(1)), 3, fails(catalogue::kOutputCount.message)},
         {"Grid1NotDouble", grids(Value::uint32Row({0, 1}), Value::uint32Row({1})), 1,
-         fails(catalogue::kNotDouble[0].message)},
+         fails(messageOf(catalogue::kNotDouble, 1))},
         {"Grid2NotDouble", grids(g0123, Value::numeric(mxSINGLE_CLASS, {1, 2})), 1,
-         fails(catalogue::kNotDouble[1].message)},
+         fails(messageOf(catalogue::kNotDouble, 2))},
         {"Grid2NotDoubleAndGrid1Matrix",
          grids(Value::doubles({2, 3}), Value::numeric(mxINT8_CLASS, {1, 2})), 1,
-         fails(catalogue::kNotDouble[1].message)},
+         fails(messageOf(catalogue::kNotDouble, 2))},
         {"Grid1ZeroByZero", grids(Value::doubles({0, 0}), Value::scalar(1)), 1,
-         fails(catalogue::kNotVector[0].message)},
+         fails(messageOf(catalogue::kNotVector, 1))},
         {"Grid1Matrix", grids(Value::doubles({2, 3}), Value::doubles({2, 3})), 1,
-         fails(catalogue::kNotVector[0].message)},
+         fails(messageOf(catalogue::kNotVector, 1))},
         {"Grid2Matrix", grids(g0123, Value::doubles({2, 3})), 1,
-         fails(catalogue::kNotVector[1].message)},
+         fails(messageOf(catalogue::kNotVector, 2))},
         {"Grid2ZeroByZero", grids(g0123, Value::doubles({0, 0})), 1,
-         fails(catalogue::kNotVector[1].message)},
+         fails(messageOf(catalogue::kNotVector, 2))},
         // ascent tests (32-bit Windows and macOS builds)
         {"RepeatedNodeOfGrid1", grids(Value::row({0, 1, 1, 2}), Value::scalar(1.2)), 2,
-         fails(catalogue::kNotAscending[0].message), gives({2}, {0.19999999999999996})},
+         fails(messageOf(catalogue::kNotAscending, 1)), gives({2}, {0.19999999999999996})},
         {"DescendingGrid1", grids(Value::row({3, 2, 1, 0}), Value::scalar(0.5)), 2,
-         fails(catalogue::kNotAscending[0].message), gives({3}, {0.5})},
+         fails(messageOf(catalogue::kNotAscending, 1)), gives({3}, {0.5})},
         {"BackwardsGrid2", grids(g0123, Value::row({2.9, 0.4})), 2,
-         fails(catalogue::kNotAscending[1].message), gives({4, 4}, {kFar, 2.6})},
+         fails(messageOf(catalogue::kNotAscending, 2)), gives({4, 4}, {kFar, 2.6})},
         {"BothOutOfOrderGrid1First", grids(Value::row({1, 0}), Value::row({1, 0})), 2,
-         fails(catalogue::kNotAscending[0].message), gives({1, 2}, {0, 0})},
+         fails(messageOf(catalogue::kNotAscending, 1)), gives({1, 2}, {0, 0})},
         {"NaNPassesTheAscentTest", grids(Value::row({0, kNaN, 0}), Value::row({kNaN, -1})), 2,
          gives({1, 1}, {kNaN, 1})},
         // left to this implementation
         {"EmptyGrid1NonEmptyGrid2", grids(Value::doubles({1, 0}), Value::scalar(1)), 2,
          fails(catalogue::kEmptyGrid1.message)},
         {"SparseGrid1", grids(Value::sparse(1, 4, 4), Value::scalar(1)), 2,
-         fails(catalogue::kSparse[0].message)},
+         fails(messageOf(catalogue::kSparse, 1))},
         {"SparseGrid2", grids(g0123, Value::sparse(3, 1, 1)), 2,
-         fails(catalogue::kSparse[1].message)},
+         fails(messageOf(catalogue::kSparse, 2))},
         {"Grid2Beyond32BitCounts", grids(g0123, wide), 2,
-         fails(catalogue::kSparse[1].message), std::nullopt,
-         fails(catalogue::kTooLarge[1].message)},
+         fails(messageOf(catalogue::kSparse, 2)), std::nullopt,
+         fails(messageOf(catalogue::kTooLarge, 2))},
         {"Grid1Beyond32BitCounts", grids(tall, Value::scalar(1)), 2,
-         fails(catalogue::kSparse[0].message), std::nullopt,
-         fails(catalogue::kTooLarge[0].message)},
+         fails(messageOf(catalogue::kSparse, 1)), std::nullopt,
+         fails(messageOf(catalogue::kTooLarge, 1))},
     };
 }
 
@@ -291,8 +302,8 @@ TEST_P(NearestNodeLookupBuild, OutputCountsFillOnlyTheSlotsProvided) {
 TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
     const BuildInfo& build = GetParam();
     const Value g1 = Value::row({0, 1, 2, 3}), g2 = Value::row({0.4, 0.5, 2.9});
-    const char* positionsMessage = catalogue::kOutputNotCreated[0].message;
-    const char* distancesMessage = catalogue::kOutputNotCreated[1].message;
+    const char* positionsMessage = catalogue::kPositionsNotCreated.message;
+    const char* distancesMessage = catalogue::kDistancesNotCreated.message;
     struct CountdownCase {
         int nlhs;
         size_t successes;

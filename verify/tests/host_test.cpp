@@ -199,6 +199,15 @@ TEST(Calls, ErrorsReachTheCallerWithIdentifierAndFormattedMessage) {
     EXPECT_EQ(r.message, "failed without identifier");
 }
 
+// The raise path fills a message in, then hands it over as text: a '%' it
+// then holds is never read as a format.
+TEST(Calls, ARaisedMessageIsHandedOverAsTextOnceFilledIn) {
+    const CallResult r = runMode(13, 1);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.identifier, "fixture:percent");
+    EXPECT_EQ(r.message, "100% of 7");
+}
+
 TEST(Calls, AFailedCallHandsNothingBack) {
     CallResult r = runMode(10, 1);
     EXPECT_TRUE(r.failed);

@@ -663,14 +663,14 @@ TEST(PageKernels, LeftProductOverwritesEveryResultElement) {
 TEST(PageKernels, TwoSidedProductRefusesToRunWithoutItsScratch) {
     struct ScratchCase {
         pages::PageSizes sizes;
-        pages::PageFailure failure;
+        pages::PageStatus status;
     };
     const std::vector<ScratchCase> cases = {
-        {{3, 2, 2, 4}, pages::PageFailure::allocation},
-        {{4, 1, 1, 1}, pages::PageFailure::allocation},
-        {{1, 5, 1, 7}, pages::PageFailure::none},
-        {{1, 5, 3, 7}, pages::PageFailure::none},
-        {{3, 2, 2, 0}, pages::PageFailure::none},
+        {{3, 2, 2, 4}, pages::PageStatus::noScratch},
+        {{4, 1, 1, 1}, pages::PageStatus::noScratch},
+        {{1, 5, 1, 7}, pages::PageStatus::formed},
+        {{1, 5, 3, 7}, pages::PageStatus::formed},
+        {{3, 2, 2, 0}, pages::PageStatus::formed},
     };
     RecordingBlas blas;
     for (const ScratchCase& c : cases) {
@@ -681,8 +681,8 @@ TEST(PageKernels, TwoSidedProductRefusesToRunWithoutItsScratch) {
         std::vector<double> H(s.blocks * s.blockSize * s.blockSize * s.pages, 1.0);
         std::vector<double> J(s.blockSize * s.freeSize * s.pages, 1.0);
         std::vector<double> Y(s.blocks * s.freeSize * s.freeSize * s.pages, 0.0);
-        EXPECT_EQ(pages::congruencePages(s, H.data(), J.data(), Y.data(), nullptr), c.failure);
-        const bool ran = c.failure == pages::PageFailure::none && s.pages != 0;
+        EXPECT_EQ(pages::congruencePages(s, H.data(), J.data(), Y.data(), nullptr), c.status);
+        const bool ran = c.status == pages::PageStatus::formed && s.pages != 0;
         EXPECT_EQ(blas.calls().empty(), !ran);
         if (!ran) {
             EXPECT_EQ(Y, std::vector<double>(Y.size(), 0.0));

@@ -144,7 +144,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
     const Prediction p = predict(of(1, in), ScatterOp::deduct);
     ASSERT_TRUE(p.failure);
     EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
-    EXPECT_FALSE(p.failureFillsSlotOne);
+    EXPECT_EQ(p.slotsFilled, 0u);
     EXPECT_EQ(p.printed, "indG = 1, numG = 1, indJ = 3, numJ = 2\n, indh = 1, numh = 2");
     ASSERT_TRUE(p.updated.at(0));
     EXPECT_EQ(*p.updated[0], bytesOf({2}));
@@ -155,7 +155,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
     const Prediction q = predict(of(1, scaled), ScatterOp::sumScaled);
     ASSERT_TRUE(q.failure);
     EXPECT_EQ(q.failure->message, velmora::scatter::kOutOfBounds.message);
-    EXPECT_TRUE(q.failureFillsSlotOne);
+    EXPECT_EQ(q.slotsFilled, 1u);
     EXPECT_EQ(q.printed, "");
     EXPECT_FALSE(q.updated.at(0));
 }
@@ -582,54 +582,96 @@ TEST(GridReference, ChecksInTheGatewaysOrderInEachBuildsStyle) {
             const char* what;
             int nlhs;
             std::vector<Value> inputs;
-            const velmora::Failure* failure;  // null: the call succeeds
-            std::string identifier;           // in the builds that raise with one
+            std::optional<std::string> message;  // none: the call succeeds
+            std::string identifier;              // in the builds that raise with one
+        };
+        // The ascent refusal of input `input`, in the builds that test it.
+        const auto ascent = [&b](int input) -> std::optional<std::string> {
+            if (!b.ascent) return std::nullopt;
+            return velmora::messageOf(catalogue::kNotAscending, input);
         };
         const std::vector<Case> cases = {
-            {"one input", 1, {Value::row({0, 1})}, &catalogue::kInputCount, invalid},
-            {"three outputs", 3, {Value::row({0, 1}), Value::row({1})}, &catalogue::kOutputCount,
+            {"one input", 1, {Value::row({0, 1})}, velmora::messageOf(catalogue::kInputCount),
              invalid},
+            {"three outputs", 3, {Value::row({0, 1}), Value::row({1})},
+             velmora::messageOf(catalogue::kOutputCount), invalid},
             {"classes before shapes", 1,
              {Value::doubles({2, 2}), Value::numeric(mxSINGLE_CLASS, {1, 2})},
-             &catalogue::kNotDouble[1], invalid},
-            {"input 1 not a vector", 1, {Value::doubles({2, 2}), Value::numeric(mxDOUBLE_CLASS, {2, 2})},
-             &catalogue::kNotVector[0], invalid},
-            {"input 1 sparse", 1, {Value::sparse(1, 3, 3), Value::row({1})}, &catalogue::kSparse[0],
-             invalid},
+             velmora::messageOf(catalogue::kNotDouble, 2), invalid},
+            {"input 1 not a vector", 1,
+             {Value::doubles({2, 2}), Value::numeric(mxDOUBLE_CLASS, {2, 2})},
+             velmora::messageOf(catalogue::kNotVector, 1), invalid},
+            {"input 1 sparse", 1, {Value::sparse(1, 3, 3), Value::row({1})},
+             velmora::messageOf(catalogue::kSparse, 1), invalid},
             {"input 2 unavailable", 1,
              {Value::row({0, 1}), Value::unavailable(mxDOUBLE_CLASS, {1, 2})},
-             &catalogue::kUnavailable[1], internal},
+             velmora::messageOf(catalogue::kUnavailable, 2), internal},
             {"more columns than 32 bits count", 1,
              {Value::unavailable(mxDOUBLE_CLASS, {1, beyond32}), Value::row({1})},
-             b.counts64 ? &catalogue::kUnavailable[0] : &catalogue::kTooLarge[0],
+             velmora::messageOf(b.counts64 ? catalogue::kUnavailable : catalogue::kTooLarge, 1),
              b.counts64 ? internal : invalid},
             {"input 1 descending", 1, {Value::row({1, 0}), Value::row({0.5})},
-             b.ascent ? &catalogue::kNotAscending[0] : nullptr, invalid},
+             ascent(1), invalid},
             {"input 2 with a repeated node", 1, {Value::row({0, 1}), Value::row({0.5, 0.5})},
-             b.ascent ? &catalogue::kNotAscending[1] : nullptr, invalid},
-            {"empty grid 1", 1, {Value::doubles({1, 0}), Value::row({1})}, &catalogue::kEmptyGrid1,
-             invalid},
-            {"both empty", 2, {Value::doubles({0, 1}), Value::doubles({1, 0})}, nullptr, ""},
+             ascent(2), invalid},
+            {"empty grid 1", 1, {Value::doubles({1, 0}), Value::row({1})},
+             velmora::messageOf(catalogue::kEmptyGrid1), invalid},
+            {"both empty", 2, {Value::doubles({0, 1}), Value::doubles({1, 0})}, std::nullopt, ""},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             const Prediction p = predict(of(c.nlhs, c.inputs), build);
-            if (!c.failure) {
+            if (!c.message) {
                 EXPECT_FALSE(p.failure) << messageOf(p);
                 continue;
             }
             ASSERT_TRUE(p.failure);
             EXPECT_EQ(p.failure->identifier, b.identifiers ? c.identifier : "");
-            EXPECT_EQ(p.failure->message, c.failure->message);
+            EXPECT_EQ(p.failure->message, *c.message);
             // A failure in the other style is not the one predicted.
             const std::string other = b.identifiers ? "" : c.identifier;
             EXPECT_NE(compare(of(c.nlhs, c.inputs), pointersTo(c.inputs),
-                              failedWith({other, c.failure->message}, 2), p),
+                              failedWith({other, *c.message}, 2), p),
                       "");
             EXPECT_EQ(compare(of(c.nlhs, c.inputs), pointersTo(c.inputs),
                               failedWith(*p.failure, 2), p),
                       "");
         }
+    }
+}
+
+// ---- the host's end of a call ------------------------------------------------
+
+// A call the plug-in ends with fewer outputs than it asks for is refused by
+// the host, after the plug-in filled the slots it gives; a statement call
+// never is.
+TEST(HostsEnd, ACallGivingFewerOutputsThanAskedForIsRefused) {
+    struct Case {
+        const char* file;
+        int nlhs;
+        const char* message;  // null: the call succeeds
+        size_t slotsFilled;
+    };
+    const Case cases[] = {
+        {"scatterSum", 2, "called for 2 outputs, but gives 1; no output was assigned", 1},
+        {"scatterIncrement", 3, "called for 3 outputs, but gives 1; no output was assigned", 1},
+        {"collocationResidual", 3, "called for 3 outputs, but gives 2; no output was assigned", 2},
+        {"scatterSum", 1, nullptr, 0},
+        {"collocationResidual", 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", nlhs " + std::to_string(c.nlhs));
+        const PluginReference& r = pluginReference(c.file);
+        const std::vector<Value> inputs = r.samples.front()();
+        const Prediction p = r.predict(of(c.nlhs, inputs));
+        if (!c.message) {
+            EXPECT_FALSE(p.failure) << messageOf(p);
+            continue;
+        }
+        ASSERT_TRUE(p.failure);
+        EXPECT_EQ(*p.failure, (Raised{"velmora:UnassignedOutputs", c.message}));
+        EXPECT_EQ(p.slotsFilled, c.slotsFilled);
+        EXPECT_TRUE(p.outputs.empty());
     }
 }
 

@@ -33,6 +33,7 @@ using velmora::testing::RegisteredPlugin;
 
 class RandomCalls : public ::testing::TestWithParam<RegisteredPlugin> {};
 class WorkedExamples : public ::testing::TestWithParam<RegisteredPlugin> {};
+class OneOutputTooMany : public ::testing::TestWithParam<RegisteredPlugin> {};
 
 // Pairs, nodes or elements of a call: empty, one, around the blocks of eight
 // and sixteen, and large enough for the lookup's side-by-side walk (the
@@ -134,6 +135,25 @@ TEST_P(WorkedExamples, PredictorAndPluginGiveThePinnedResults) {
         EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), result, p), "");
     }
 }
+
+// A call for one output more than the plug-in gives fails, by the plug-in's
+// own refusal or by the host's, as the reference predicts.
+TEST_P(OneOutputTooMany, FailsAsItsReferencePredicts) {
+    const PluginReference& r = velmora::reference::pluginReference(GetParam().file);
+    const std::vector<Value> inputs = r.samples.front()();
+    const int nlhs = r.nlhs + 1;
+    const Inputs before = velmora::reference::inputsOf(nlhs, pointers(inputs));
+    const Prediction p = r.predict(before);
+    const CallResult result = plugin(r.file).call(nlhs, pointers(inputs));
+    EXPECT_TRUE(result.hostFaults.empty()) << result.hostFaults.front();
+    EXPECT_TRUE(p.failure) << "the reference accepts the call";
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), result, p), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlugin, OneOutputTooMany,
+                         ::testing::ValuesIn(velmora::testing::registeredPlugins()),
+                         [](const auto& info) { return info.param.caseName; });
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, WorkedExamples,
                          ::testing::ValuesIn(velmora::testing::registeredPlugins()),

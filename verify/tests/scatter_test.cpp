@@ -49,8 +49,9 @@ TEST(Messages, AreTheTextsCallersMatch) {
         EXPECT_STREQ(failure.identifier, "velmora:SparsitySorting");
         EXPECT_EQ(failure.message, text);
     }
+    // The input's number, filled in as the plug-ins raise it.
     EXPECT_EQ(messageOf(catalogue::kShortList, 7),
-              messageOf(catalogue::kShortList, 7));
+              "Internal Error. Input 7 holds too few bytes to be read as uint32 positions.");
 }
 
 using velmora::testing::accepted;
