@@ -10,12 +10,13 @@
 #
 #   (full)       every case, 5 repetitions; about half an hour on three cores
 #   --quick      a reduced set (no 10^6- and 10^7-element cases, fewer
-#                repetitions): under 15 minutes on two cores
+#                repetitions): about 6 minutes on two cores in a fresh
+#                clone, the build included
 #   --smoke      the cases of --quick (but the 2^25-element targets of the
 #                index lists) each once for the shortest time, and both Octave
 #                benchmarks at 10^3 elements, on the build given by --build-dir
-#                (nothing installed or built): checks in seconds that the quick
-#                report can be made
+#                (nothing installed or built): checks in about half a minute
+#                that the quick report can be made
 #   --dry        the smallest case of every family once, on the build given by
 #                --build-dir (nothing installed or built): checks that the
 #                script and the report still work
@@ -23,7 +24,8 @@
 #                the last three this process may run on); the programs share
 #                them out, one program per core at a time, and the Octave
 #                benchmarks run after them on the first
-#   --out        output directory (default bench/results/<date>-<machine>)
+#   --out        output directory (default bench/results/<date>-<machine>,
+#                with -quick, -smoke or -dry appended for those modes)
 #   --build-dir  build to use (default build-bench, configured and built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,13 +50,13 @@ done
 
 # 12-14,3 -> 12 13 14 3
 expand_cores() {
-  local part c
-  IFS=',' read -ra parts <<<"$1"
-  for part in "${parts[@]}"; do
-    if [[ $part == *-* ]]; then
-      for ((c = ${part%-*}; c <= ${part#*-}; c++)); do echo "$c"; done
+  local span c spans
+  IFS=',' read -ra spans <<<"$1"
+  for span in "${spans[@]}"; do
+    if [[ $span == *-* ]]; then
+      for ((c = ${span%-*}; c <= ${span#*-}; c++)); do echo "$c"; done
     else
-      echo "$part"
+      echo "$span"
     fi
   done
 }
@@ -75,7 +77,13 @@ if [ "$mode" = full ] || [ "$mode" = quick ]; then
 fi
 build=${build:-build}
 build=$(cd "$build" && pwd)
-out=${out:-bench/results/$(date -u +%Y-%m-%d)-$(hostname -s)}
+# A reduced run has a folder of its own, so that it never replaces a full
+# report of the same day and machine.
+suffix=""
+[ "$mode" = full ] || suffix=-$mode
+out=${out:-bench/results/$(date -u +%Y-%m-%d)-$(hostname -s)$suffix}
+# Whether the tree differs from its commit, before this run touches it.
+commit="$(git rev-parse --short HEAD)$(git status --porcelain -uno | grep -q . && echo ' (with local changes)')"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.json "$out"/*.txt "$out"/*.png "$out"/report.md
@@ -117,7 +125,7 @@ echo "velmora benchmarks: $mode run, cores ${core_list[*]}, results in $out"
   echo "min_time=$min_time"
   echo "cores=${core_list[*]}"
   echo "build=$build"
-  echo "commit=$(git rev-parse --short HEAD)$(git status --porcelain -uno | grep -q . && echo ' (with local changes)')"
+  echo "commit=$commit"
   echo "started=$(date -u +%Y-%m-%dT%H:%M:%SZ)"
   echo "load_before=$(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$out/run.txt"

@@ -1,7 +1,7 @@
 % call_cost_bench.m: what a call of each plug-in costs in Octave beside what
 % Octave itself costs for the same work, in one run.
 %
-%   OPENBLAS_NUM_THREADS=1 taskset -c 11 octave-cli --no-gui --norc --no-history \
+%   OPENBLAS_NUM_THREADS=1 taskset -c <core> octave-cli --no-gui --norc --no-history \
 %     --no-window-system -q bench/octave/call_cost_bench.m
 %
 % Floors, measured beside every call, the sides alternating in rounds so that
