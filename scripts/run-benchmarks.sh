@@ -83,7 +83,8 @@ suffix=""
 [ "$mode" = full ] || suffix=-$mode
 out=${out:-bench/results/$(date -u +%Y-%m-%d)-$(hostname -s)$suffix}
 # Whether the tree differs from its commit, before this run touches it.
-commit="$(git rev-parse --short HEAD)$(git status --porcelain -uno | grep -q . && echo ' (with local changes)')"
+commit=$(git rev-parse --short HEAD)
+if git status --porcelain -uno | grep -q .; then commit="$commit (with local changes)"; fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.json "$out"/*.txt "$out"/*.png "$out"/report.md
