@@ -10,7 +10,7 @@
 #
 #   (full)       every case, 5 repetitions; about half an hour on three cores
 #   --quick      a reduced set (no 10^6- and 10^7-element cases, fewer
-#                repetitions): about 6 minutes on two cores in a fresh
+#                repetitions): about 5 minutes on two cores in a fresh
 #                clone, the build included
 #   --smoke      the cases of --quick (but the 2^25-element targets of the
 #                index lists) each once for the shortest time, and both Octave
