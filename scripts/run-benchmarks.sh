@@ -5,20 +5,27 @@
 # bench/results/<date>-<machine>/report.md: the machine's context, tables
 # side by side, and PNG plots (bench/report.py, matplotlib).
 #
-#   bash scripts/run-benchmarks.sh [--quick | --dry] [--cores LIST] [--out DIR]
-#                                  [--build-dir DIR]
+#   bash scripts/run-benchmarks.sh [--quick | --smoke | --dry] [--cores LIST]
+#                                  [--out DIR] [--build-dir DIR]
 #
 #   (full)       every case, 5 repetitions; about half an hour on three cores
 #   --quick      a reduced set (no 10^6- and 10^7-element cases, fewer
-#                repetitions): under 15 minutes on two cores
+#                repetitions): about 5 minutes on two cores in a fresh
+#                clone, the build included
+#   --smoke      the cases of --quick (but the 2^25-element targets of the
+#                index lists) each once for the shortest time, and both Octave
+#                benchmarks at 10^3 elements, on the build given by --build-dir
+#                (nothing installed or built): checks in about half a minute
+#                that the quick report can be made
 #   --dry        the smallest case of every family once, on the build given by
 #                --build-dir (nothing installed or built): checks that the
 #                script and the report still work
 #   --cores      cores to pin the programs to, e.g. 12-14 or 12,13 (default:
-#                the last three); the programs share them out, one program per
-#                core at a time, and the Octave benchmarks run after them on
-#                the first
-#   --out        output directory (default bench/results/<date>-<machine>)
+#                the last three this process may run on); the programs share
+#                them out, one program per core at a time, and the Octave
+#                benchmarks run after them on the first
+#   --out        output directory (default bench/results/<date>-<machine>,
+#                with -quick, -smoke or -dry appended for those modes)
 #   --build-dir  build to use (default build-bench, configured and built here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +38,7 @@ build=""
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) mode=quick ;;
+    --smoke) mode=smoke ;;
     --dry) mode=dry ;;
     --cores) cores=$2; shift ;;
     --out) out=$2; shift ;;
@@ -40,23 +48,27 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-if [ -z "$cores" ]; then
-  last=$(($(nproc) - 1))
-  first=$((last >= 2 ? last - 2 : 0))
-  cores="$first-$last"
-fi
 # 12-14,3 -> 12 13 14 3
-core_list=()
-IFS=',' read -ra parts <<<"$cores"
-for part in "${parts[@]}"; do
-  if [[ $part == *-* ]]; then
-    for ((c = ${part%-*}; c <= ${part#*-}; c++)); do core_list+=("$c"); done
-  else
-    core_list+=("$part")
-  fi
-done
+expand_cores() {
+  local span c spans
+  IFS=',' read -ra spans <<<"$1"
+  for span in "${spans[@]}"; do
+    if [[ $span == *-* ]]; then
+      for ((c = ${span%-*}; c <= ${span#*-}; c++)); do echo "$c"; done
+    else
+      echo "$span"
+    fi
+  done
+}
+if [ -n "$cores" ]; then
+  mapfile -t core_list < <(expand_cores "$cores")
+else
+  # The last three of the cores this process may run on (taskset, cgroups).
+  mapfile -t core_list < <(expand_cores "$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status)")
+  [ ${#core_list[@]} -gt 3 ] && core_list=("${core_list[@]: -3}")
+fi
 
-if [ "$mode" != dry ]; then
+if [ "$mode" = full ] || [ "$mode" = quick ]; then
   bash scripts/install-deps.sh
   build=${build:-build-bench}
   # The benchmarks' own build: Release, the compiler's default processor.
@@ -65,7 +77,14 @@ if [ "$mode" != dry ]; then
 fi
 build=${build:-build}
 build=$(cd "$build" && pwd)
-out=${out:-bench/results/$(date -u +%Y-%m-%d)-$(hostname -s)}
+# A reduced run has a folder of its own, so that it never replaces a full
+# report of the same day and machine.
+suffix=""
+[ "$mode" = full ] || suffix=-$mode
+out=${out:-bench/results/$(date -u +%Y-%m-%d)-$(hostname -s)$suffix}
+# Whether the tree differs from its commit, before this run touches it.
+commit=$(git rev-parse --short HEAD)
+if git status --porcelain -uno | grep -q .; then commit="$commit (with local changes)"; fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.json "$out"/*.txt "$out"/*.png "$out"/report.md
@@ -73,14 +92,25 @@ rm -f "$out"/*.json "$out"/*.txt "$out"/*.png "$out"/report.md
 case $mode in
   full) repetitions=5 min_time=0.2 octave_sizes="1e3 1e4 1e5 1e6" ;;
   quick) repetitions=2 min_time=0.05 octave_sizes="1e3 1e4 1e5" ;;
+  smoke) repetitions=1 min_time=0.001 octave_sizes="1e3" ;;
   dry) repetitions=1 min_time=0.001 octave_sizes="1e3" ;;
 esac
+# The Octave call-cost benchmark's rounds and loop length (seconds).
+octave_rounds=5 octave_loop=0.05
+[ "$mode" = smoke ] && octave_rounds=1 octave_loop=0.002
 # Per program: the cases left out in the reduced modes.
 declare -A quick_filter=(
   [grids_bench]='-/N1:10000000|/N2:10000000'
   [scatter_bench]='-pairs:(1000000|10000000)/'
   [pages_bench]='-/b:4$'
   [collocation_bench]='.'
+)
+# --smoke: the quick cases but those that take long even once.
+declare -A smoke_filter=(
+  [grids_bench]=${quick_filter[grids_bench]}
+  [scatter_bench]='-pairs:(1000000|10000000)/|target:33554432/'
+  [pages_bench]=${quick_filter[pages_bench]}
+  [collocation_bench]=${quick_filter[collocation_bench]}
 )
 declare -A dry_filter=(
   [grids_bench]='N1:1000/N2:1000/random|overhead'
@@ -96,7 +126,7 @@ echo "velmora benchmarks: $mode run, cores ${core_list[*]}, results in $out"
   echo "min_time=$min_time"
   echo "cores=${core_list[*]}"
   echo "build=$build"
-  echo "commit=$(git rev-parse --short HEAD)$(git status --porcelain -uno | grep -q . && echo ' (with local changes)')"
+  echo "commit=$commit"
   echo "started=$(date -u +%Y-%m-%dT%H:%M:%SZ)"
   echo "load_before=$(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$out/run.txt"
@@ -105,6 +135,7 @@ run_program() {
   local program=$1 core=$2 filter=""
   case $mode in
     quick) filter=${quick_filter[$program]} ;;
+    smoke) filter=${smoke_filter[$program]} ;;
     dry) filter=${dry_filter[$program]} ;;
   esac
   # Repetitions in random order, every one kept: a disturbance of the shared
@@ -130,6 +161,7 @@ for family in $(awk '!seen[$0]++' <<<"$families"); do
   program=${family}_bench
   case $mode in
     quick) cases=${quick_filter[$program]:-} ;;
+    smoke) cases=${smoke_filter[$program]:-} ;;
     dry) cases=${dry_filter[$program]:-} ;;
     *) cases=. ;;
   esac
@@ -170,7 +202,10 @@ if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
     [ "$mode" = dry ] && [ "$(basename "$script")" != octave_bench.m ] && continue
     name=$(basename "$script" .m)
     echo "  $name on core ${core_list[0]}"
-    VELMORA_OCTAVE_PLUGINS="$build/octave" VELMORA_BENCH_SIZES="$octave_sizes" \
+    # Everything from the build used here: plug-ins, plug-in list, trivialMex.
+    VELMORA_OCTAVE_PLUGINS="$build/octave" VELMORA_PLUGIN_LIST="$build/velmora-plugins.txt" \
+      VELMORA_TRIVIAL_MEX_DIR="$build/bench/octave" VELMORA_BENCH_SIZES="$octave_sizes" \
+      VELMORA_BENCH_ROUNDS="$octave_rounds" VELMORA_BENCH_LOOP_SECONDS="$octave_loop" \
       OPENBLAS_NUM_THREADS=1 taskset -c "${core_list[0]}" \
       octave-cli --no-gui --norc --no-history --no-window-system -q "$script" \
       >"$out/$name.txt" 2>&1 || { echo "$script failed; see $out/$name.txt" >&2; exit 1; }

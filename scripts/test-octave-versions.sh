@@ -11,7 +11,7 @@
 #
 # The Debian trees are kept in $VELMORA_CHROOT_CACHE (default
 # /var/cache/velmora-chroots) and reused: the first run downloads and
-# installs Octave into each (README: how long that takes); later runs only
+# installs Octave into each (docs/commands.md: how long that takes); later runs only
 # bring the package list and Octave up to date when asked to
 # (VELMORA_CHROOT_REFRESH=1). Needs root (debootstrap, chroot, mounts in a
 # private mount namespace of its own, so nothing stays mounted).
