@@ -18,10 +18,11 @@ out=$(cd "$out" && pwd)
 report=$out/report.md
 [ -s "$report" ] || { echo "no report: $report" >&2; exit 1; }
 
-while read -r word program; do
-  [ "$word" = program ] || continue
-  [ -s "$out/$program.json" ] || { echo "$program wrote no results" >&2; exit 1; }
-done <"$build/bench/benchmarks.txt"
+# One benchmark program per plug-in family, <family>_bench.
+source "$source/verify/registry/plugin-list.sh"
+for family in $(plugin_fields "$build/velmora-plugins.txt" family | sort -u); do
+  [ -s "$out/${family}_bench.json" ] || { echo "${family}_bench wrote no results" >&2; exit 1; }
+done
 
 if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
   costs=$out/call_cost_bench.txt
