@@ -17,6 +17,7 @@ packages=(
   libblas64-dev libopenblas64-dev libblis64-dev
   libopenblas64-0-serial libblis64-4-serial
   octave "$octave_dev" libopenblas0-pthread
+  octave-parallel
   debootstrap
   valgrind
   util-linux

@@ -69,6 +69,10 @@ in_chroot() {
     sh "$tree" "$@"
 }
 
+# The packages the suite needs besides Octave and its build dependencies:
+# installed into a new tree, and into a cached tree that lacks one of them.
+extra_packages="g++ make binutils util-linux procps octave-parallel"
+
 # A Debian tree with Octave, its build dependencies (octave-dev from Debian
 # 13 on, liboctave-dev before) and the tools the suite's checks use.
 prepare() {
@@ -77,6 +81,17 @@ prepare() {
     if [ "${VELMORA_CHROOT_REFRESH:-0}" = 1 ]; then
       in_chroot "$tree" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get upgrade -y -q' >/dev/null
     fi
+    in_chroot "$tree" sh -c '
+      missing=""
+      for p in $1; do
+        dpkg-query -W -f="\${Status}" "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+      done
+      if [ -n "$missing" ]; then
+        echo "== installing into the cached tree:$missing"
+        apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+          --no-install-recommends $missing >/dev/null && apt-get clean
+      fi' sh "$extra_packages" ||
+      { echo "test-octave-versions.sh: could not install $extra_packages into $tree" >&2; exit 1; }
     return
   fi
   local start=$SECONDS
@@ -100,8 +115,8 @@ prepare() {
     dev=liboctave-dev
     if apt-cache show octave-dev >/dev/null 2>&1; then dev=octave-dev; fi
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-      octave "$dev" g++ make binutils util-linux
-    apt-get clean' >>"$cache/$suite.log" 2>&1 ||
+      octave "$dev" $1
+    apt-get clean' sh "$extra_packages" >>"$cache/$suite.log" 2>&1 ||
     { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
   touch "$tree.partial/.velmora-ready"
   mv "$tree.partial" "$tree"
@@ -125,17 +140,19 @@ for suite in "${suites[@]}"; do
   tree=$cache/$suite
   work=$(mktemp -d "$tree/tmp/velmora.XXXXXX")
   inside=${work#"$tree"}
-  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry"
+  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry" "$work/examples"
   cp "$tarball" "$work/"
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
   cp verify/registry/plugin-list.sh "$work/registry/"
+  # The sweep the parallel test runs (parallelTest.m, VELMORA_EXAMPLES).
+  cp examples/parallel_sweep.m examples/pendulum_point.m "$work/examples/"
   cp -r host/. "$work/host/"
   cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
   list=$(printf ", '%s'" "${scripts[@]}")
   log=$work/suite.log
   echo "== $suite"
   set +e
-  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 \
+  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 VELMORA_EXAMPLES="$inside/examples" \
     VELMORA_PLUGIN_LIST="$inside/velmora-plugins.txt" sh -c '
       set -e
       work=$1; shift
