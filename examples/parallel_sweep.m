@@ -52,6 +52,9 @@ function report = parallel_sweep(varargin)
     end
     options.(varargin{i}) = varargin{i + 1};
   end
+  if (! strcmp(options.plugins, "package"))
+    options.plugins = make_absolute_filename(options.plugins);
+  end
   if (isempty(options.serverPlugins))
     options.serverPlugins = options.plugins;
   end
