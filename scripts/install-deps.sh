@@ -20,7 +20,7 @@ packages=(
   octave-parallel
   debootstrap
   valgrind
-  util-linux
+  util-linux iproute2
   python3-matplotlib gcovr
   clang-14 libclang-rt-14-dev
 )

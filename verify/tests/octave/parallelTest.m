@@ -12,6 +12,10 @@
 % run this script from running at once: RESOURCE_LOCK octave-pserver).
 % octave-pserver refuses to run as root: run by root, the server runs as
 % nobody on copies of the plug-ins and the example, in the test's folder.
+% With no authentication, the server must be reachable from nowhere else:
+% it and its client run in a network namespace of the test's own, which
+% holds nothing but a loopback interface (ip netns, which needs root; run
+% by another user, the cluster part is left out and says so).
 try
   pkg load parallel
 catch failure
@@ -27,13 +31,13 @@ if (! exist(fullfile(parallelExamples, "parallel_sweep.m"), "file"))
 end
 parallelOctave = fullfile(OCTAVE_HOME(), "bin", "octave-cli");
 % A sweep in a child Octave, at most 240 s; its status and output.
-function [status, output] = parallelSweep(examples, plugins, arguments)
+function [status, output] = parallelSweep(examples, plugins, arguments, prefix = "")
   code = sprintf(["addpath(\"%s\"); r = parallel_sweep(\"values\", 8, \"plugins\", \"%s\"%s); " ...
                   "printf(\"runs %%d equal %%d nan %%d distinct %%d\\n\", numel(r.runs), " ...
                   "sum([r.runs.equal]), sum([r.runs.nan]), ! isequal(r.serial{1}, r.serial{2}));"], ...
                  examples, plugins, arguments);
-  [status, output] = system(sprintf(["OPENBLAS_NUM_THREADS=1 timeout -k 5 240 %s --no-gui --norc " ...
-                                     "--no-history --no-window-system -q --eval %s 2>&1"], ...
+  [status, output] = system(sprintf(["%s env OPENBLAS_NUM_THREADS=1 timeout -k 5 240 %s --no-gui --norc " ...
+                                     "--no-history --no-window-system -q --eval %s 2>&1"], prefix, ...
                                     fullfile(OCTAVE_HOME(), "bin", "octave-cli"), parallelQuote(code)));
 end
 function quoted = parallelQuote(text)
@@ -65,7 +69,17 @@ end
 [status, output] = parallelSweep(parallelExamples, pluginDir, ", \"workers\", 2");
 parallelCheck("parcellfun on 2 workers", status, output, 2);
 
-%% A cluster of one server on 127.0.0.1.
+%% A cluster of one server on 127.0.0.1, in a network namespace of its own.
+if (getuid() != 0)
+  printf("parallelTest: the cluster part is not run: it needs root, to keep the server in a network namespace of its own\n");
+  return;
+end
+parallelNamespace = sprintf("velmora-pserver-%d", getpid());
+parallelInside = ["ip netns exec " parallelNamespace];
+[status, output] = system(sprintf("ip netns add %s && %s ip link set lo up 2>&1", parallelNamespace, parallelInside));
+if (status != 0)
+  error("velmoraTest:parallel", "parallelTest: no network namespace for the server: %s", output);
+end
 parallelFolder = tempname();
 mkdir(parallelFolder);
 parallelPidFile = sprintf("/tmp/.octave-%s.pid", gethostname());
@@ -86,18 +100,15 @@ unwind_protect
   end
   serverPlugins = pluginDir;
   serverExamples = parallelExamples;
-  asUser = "";
-  if (getuid() == 0)
-    serverPlugins = fullfile(parallelFolder, "plugins");
-    serverExamples = fullfile(parallelFolder, "examples");
-    mkdir(serverPlugins);
-    mkdir(serverExamples);
-    copyfile(fullfile(pluginDir, "*"), serverPlugins);
-    copyfile(fullfile(parallelExamples, "parallel_sweep.m"), serverExamples);
-    copyfile(fullfile(parallelExamples, "pendulum_point.m"), serverExamples);
-    system(sprintf("chmod -R a+rX %s", parallelQuote(parallelFolder)));
-    asUser = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
-  end
+  serverPlugins = fullfile(parallelFolder, "plugins");
+  serverExamples = fullfile(parallelFolder, "examples");
+  mkdir(serverPlugins);
+  mkdir(serverExamples);
+  copyfile(fullfile(pluginDir, "*"), serverPlugins);
+  copyfile(fullfile(parallelExamples, "parallel_sweep.m"), serverExamples);
+  copyfile(fullfile(parallelExamples, "pendulum_point.m"), serverExamples);
+  system(sprintf("chmod -R a+rX %s", parallelQuote(parallelFolder)));
+  asUser = [parallelInside " setpriv --reuid=nobody --regid=nogroup --clear-groups"];
   serverBinary = fullfile(fileparts(which("pserver")), "bin", "octave-pserver");
   if (! exist(serverBinary, "file"))
     serverBinary = "/usr/libexec/octave-pserver";
@@ -127,7 +138,8 @@ unwind_protect
   end
 
   [status, output] = parallelSweep(serverExamples, serverPlugins, ...
-                                   ", \"workers\", 2, \"hosts\", {\"127.0.0.1\"}, \"tls\", false, \"serverJobs\", 2");
+                                   ", \"workers\", 2, \"hosts\", {\"127.0.0.1\"}, \"tls\", false, \"serverJobs\", 2", ...
+                                   parallelInside);
   parallelCheck("netcellfun on one pserver at 127.0.0.1", status, output, 3);
 unwind_protect_cleanup
   if (! isempty(parallelServerPid))
@@ -158,6 +170,7 @@ unwind_protect_cleanup
       unlink(parallelPidFile);
     end
   end
+  system(sprintf("ip netns delete %s", parallelNamespace));
   recursiveRmdir = confirm_recursive_rmdir(false);
   rmdir(parallelFolder, "s");
   confirm_recursive_rmdir(recursiveRmdir);
