@@ -71,7 +71,7 @@ in_chroot() {
 
 # The packages the suite needs besides Octave and its build dependencies:
 # installed into a new tree, and into a cached tree that lacks one of them.
-extra_packages="g++ make binutils util-linux procps octave-parallel"
+extra_packages="g++ make binutils util-linux procps"
 
 # A Debian tree with Octave, its build dependencies (octave-dev from Debian
 # 13 on, liboctave-dev before) and the tools the suite's checks use.
@@ -152,19 +152,17 @@ for suite in "${suites[@]}"; do
   tree=$cache/$suite
   work=$(mktemp -d "$tree/tmp/velmora.XXXXXX")
   inside=${work#"$tree"}
-  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry" "$work/examples"
+  mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry"
   cp "$tarball" "$work/"
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
   cp verify/registry/plugin-list.sh "$work/registry/"
-  # The sweep the parallel test runs (parallelTest.m, VELMORA_EXAMPLES).
-  cp examples/parallel_sweep.m examples/pendulum_point.m "$work/examples/"
   cp -r host/. "$work/host/"
   cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
   list=$(printf ", '%s'" "${scripts[@]}")
   log=$work/suite.log
   echo "== $suite"
   set +e
-  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 VELMORA_EXAMPLES="$inside/examples" \
+  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 \
     VELMORA_PLUGIN_LIST="$inside/velmora-plugins.txt" sh -c '
       set -e
       work=$1; shift
