@@ -127,7 +127,7 @@ prepare() {
 if [ ! -f "$build/CMakeCache.txt" ]; then
   bash scripts/build.sh
 fi
-cmake --build "$build" --target velmora_plugin_list >/dev/null
+cmake --build "$build" --target velmora_plugin_list velmora_octave_cases >/dev/null
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 tarball=$(VELMORA_BUILD_DIR=$build bash scripts/make-octave-package.sh "$stage" | tail -n 1)
@@ -155,6 +155,7 @@ for suite in "${suites[@]}"; do
   mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry"
   cp "$tarball" "$work/"
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
+  cp "$build/verify/cases/octave/caseTable.m" "$work/tests/octave/"
   cp verify/registry/plugin-list.sh "$work/registry/"
   cp -r host/. "$work/host/"
   cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
