@@ -247,38 +247,15 @@ inline std::vector<PluginReference> scatterReferences() {
         MakeCall sample;
         int allocationNlhs;
         MakeCall allocationCall;
-        // Calls worked out by hand and input 1 after each.
-        std::vector<std::pair<MakeCall, std::vector<double>>> worked;
     };
     const Member members[] = {
         {"scatterSum",
          [=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }, 1,
-         [=] { return Values{Value::row({1, 2}), list({2, 1}), Value::row({5, 6}), list({1, 2})}; },
-         {// t(2) = 1.5 + 0, t(2) = 2.5 + 1.5, t(1) = 4 + 0
-          {[=] {
-               return Values{Value::row({0, 0}), list({2, 2, 1}), Value::row({1.5, 2.5, 4}),
-                             list({1, 2, 3})};
-           },
-           {4, 4}},
-          // Ten pairs: t(1) = 1 + 3 + 5 + 7 + 9, t(2) = 2 + 4 + 6 + 8 + 10
-          {[=] {
-               return Values{Value::row({0, 0}), list({1, 2, 1, 2, 1, 2, 1, 2, 1, 2}),
-                             Value::row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-                             list({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})};
-           },
-           {25, 30}}}},
+         [=] { return Values{Value::row({1, 2}), list({2, 1}), Value::row({5, 6}), list({1, 2})}; }},
         {"scatterIncrement", [=] { return Values{Value::row({1, 2}), list({2})}; }, 1,
-         [=] { return Values{Value::row({1, 2}), list({2, 2})}; },
-         {{[=] { return Values{Value::row({5, 7}), list({2, 2})}; }, {5, 9}},
-          // Ten pairs over three elements: three, three and four ones.
-          {[=] { return Values{Value::row({0, 0, 0}), list({1, 2, 3, 1, 2, 3, 1, 2, 3, 3})}; },
-           {3, 3, 4}}}},
+         [=] { return Values{Value::row({1, 2}), list({2, 2})}; }},
         {"scatterDecrement", [=] { return Values{Value::row({1, 2}), list({1})}; }, 0,
-         [=] { return Values{Value::row({1, 2}), list({1})}; },
-         {{[=] { return Values{Value::row({5, 7}), list({1})}; }, {4, 7}},
-          // Nine pairs, the ninth on element 2.
-          {[=] { return Values{Value::row({5, 7}), list({1, 1, 1, 1, 1, 1, 1, 1, 2})}; },
-           {-3, 6}}}},
+         [=] { return Values{Value::row({1, 2}), list({1})}; }},
         {"scatterSumScaled",
          [=] {
              return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
@@ -288,13 +265,7 @@ inline std::vector<PluginReference> scatterReferences() {
          [=] {
              return Values{Value::row({1, 1}), list({1, 2}), Value::row({10, 20}), list({2, 1}),
                            Value::row({0.5, 2})};
-         },
-         // t(1) = 20 * 0.5 + 1, t(2) = 10 * 2 + 1, t(1) = 10 * 1 + 11
-         {{[=] {
-              return Values{Value::row({1, 1}), list({1, 2, 1}), Value::row({10, 20}),
-                            list({2, 1, 1}), Value::row({0.5, 2, 1})};
-          },
-           {21, 21}}}},
+         }},
         {"scatterDeductProduct",
          [=] {
              return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
@@ -304,13 +275,7 @@ inline std::vector<PluginReference> scatterReferences() {
          [=] {
              return Values{Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}),
                            Value::row({0.5, 4}), list({2, 1})};
-         },
-         // 10 - 4 * 2, then 2 - 0.5 * 3
-         {{[=] {
-              return Values{Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}),
-                            Value::row({0.5, 4}), list({2, 1})};
-          },
-           {0.5}}}},
+         }},
         {"scatterDeductScaledProduct",
          [=] {
              return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
@@ -320,13 +285,7 @@ inline std::vector<PluginReference> scatterReferences() {
          [=] {
              return Values{Value::row({10}), list({1}), Value::row({2}), list({1}),
                            Value::row({0.5}), Value::row({4}), list({1})};
-         },
-         // t(2) = 2 - (0.25 * 3) * 2, t(1) = 1 - (4 * 5) * 0.5
-         {{[=] {
-              return Values{Value::row({1, 2}), list({2, 1}), Value::row({3, 5}), list({1, 2}),
-                            Value::row({2, 0.5}), Value::row({0.25, 4}), list({1, 2})};
-          },
-           {-9, 0.5}}}},
+         }},
     };
     std::vector<PluginReference> all;
     for (const Member& m : members) {
@@ -361,26 +320,6 @@ inline std::vector<PluginReference> scatterReferences() {
         r.random = [shape](std::mt19937_64& g, size_t pairs) {
             return randomScatterCall(shape, g, pairs);
         };
-        for (const auto& example : m.worked) {
-            const MakeCall make = example.first;
-            const std::vector<double>& target = example.second;
-            // In place the result is input 1 itself; the copy has its shape.
-            r.worked.push_back({"updates by hand", 1, make, {{Dims{1, target.size()}, target}}, {}});
-            // The same call with pair 1 of input 2 at position 0: refused
-            // before any update.
-            r.worked.push_back({"position 0 at pair 1", 1,
-                                [make] {
-                                    std::vector<Value> in = make();
-                                    std::vector<uint32_t> positions(in[1].elements());
-                                    std::memcpy(positions.data(), in[1].data(),
-                                                positions.size() * sizeof(uint32_t));
-                                    positions[0] = 0;
-                                    in[1] = Value::uint32Row(positions);
-                                    return in;
-                                },
-                                {},
-                                raised(catalogue::kOutOfBounds)});
-        }
         all.push_back(std::move(r));
     }
     return all;

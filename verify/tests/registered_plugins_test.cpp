@@ -1,9 +1,8 @@
 // Every registered plug-in against its reference entry: on random calls of
 // many sizes (the sizes around the kernels' blocks of eight and sixteen, and
-// the lookup's side-by-side walk above 2048 nodes), and on the calls the
-// entry works out by hand, where the predictor and the plug-in must both give
-// the pinned results. An entry without a random-call maker or without a
-// worked example fails, naming the plug-in.
+// the lookup's side-by-side walk above 2048 nodes), and one output more than
+// it gives. An entry without a random-call maker fails, naming the plug-in.
+// The calls worked out by hand are the case tables' (cases_test.cpp).
 #include "catalogue.h"
 #include "double_compare.h"
 #include "embedded_host.h"
@@ -24,15 +23,12 @@ namespace {
 using velmora::reference::Inputs;
 using velmora::reference::PluginReference;
 using velmora::reference::Prediction;
-using velmora::reference::WorkedExample;
-using velmora::reference::WorkedOutput;
 using velmora::testing::accepted;
 using velmora::testing::plugin;
 using velmora::testing::pointers;
 using velmora::testing::RegisteredPlugin;
 
 class RandomCalls : public ::testing::TestWithParam<RegisteredPlugin> {};
-class WorkedExamples : public ::testing::TestWithParam<RegisteredPlugin> {};
 class OneOutputTooMany : public ::testing::TestWithParam<RegisteredPlugin> {};
 
 // Pairs, nodes or elements of a call: empty, one, around the blocks of eight
@@ -67,75 +63,6 @@ INSTANTIATE_TEST_SUITE_P(EveryPlugin, RandomCalls,
                          ::testing::ValuesIn(velmora::testing::registeredPlugins()),
                          [](const auto& info) { return info.param.caseName; });
 
-std::vector<unsigned char> bytesOf(const std::vector<double>& values) {
-    const auto* b = reinterpret_cast<const unsigned char*>(values.data());
-    return {b, b + values.size() * sizeof(double)};
-}
-
-// What differs between the predicted outputs and the pinned ones, bit for
-// bit; empty when they agree.
-std::string predictedAgainstPinned(const Prediction& p, const std::vector<WorkedOutput>& pinned) {
-    if (p.outputs.size() != pinned.size())
-        return std::to_string(p.outputs.size()) + " outputs predicted, " +
-               std::to_string(pinned.size()) + " pinned";
-    for (size_t slot = 0; slot < pinned.size(); ++slot) {
-        const auto& e = p.outputs[slot];
-        const std::string where = "output " + std::to_string(slot + 1);
-        if (e.dims != pinned[slot].dims) return where + ": other dimensions";
-        if (!e.valuesPredicted) return where + ": values not predicted";
-        if (e.bounded.empty()) {
-            const std::vector<unsigned char> bytes = bytesOf(pinned[slot].values);
-            if (!velmora::testing::sameBytesAsDoubles(e.bytes, bytes.data(), bytes.size()))
-                return where + ": other values";
-            continue;
-        }
-        if (e.bounded.size() != pinned[slot].values.size()) return where + ": other element count";
-        for (size_t k = 0; k < e.bounded.size(); ++k)
-            if (!e.bounded[k].compared ||
-                !velmora::testing::sameDouble(static_cast<double>(e.bounded[k].value),
-                                              pinned[slot].values[k]))
-                return where + " element " + std::to_string(k) + ": other value";
-    }
-    return "";
-}
-
-TEST_P(WorkedExamples, PredictorAndPluginGiveThePinnedResults) {
-    const PluginReference& r = velmora::reference::pluginReference(GetParam().file);
-    ASSERT_FALSE(r.worked.empty()) << "the reference entry of " << r.file
-                                   << " has no worked example: give it one in its family's header";
-    for (const WorkedExample& w : r.worked) {
-        SCOPED_TRACE(w.what);
-        ASSERT_TRUE(w.refusal || !w.outputs.empty()) << "neither outputs nor a refusal pinned";
-        const std::vector<Value> inputs = w.make();
-        const Inputs before = velmora::reference::inputsOf(w.nlhs, pointers(inputs));
-        const Prediction p = r.predict(before);
-        const CallResult result = plugin(r.file).call(w.nlhs, pointers(inputs));
-        EXPECT_TRUE(result.hostFaults.empty()) << result.hostFaults.front();
-        if (w.refusal) {
-            ASSERT_TRUE(p.failure) << "the reference accepts the call";
-            EXPECT_EQ(*p.failure, *w.refusal);
-            EXPECT_TRUE(result.failed);
-            EXPECT_EQ(result.identifier, w.refusal->identifier);
-            EXPECT_EQ(result.message, w.refusal->message);
-        } else {
-            ASSERT_FALSE(p.failure) << "the reference refuses: " << p.failure->message;
-            EXPECT_EQ(predictedAgainstPinned(p, w.outputs), "");
-            ASSERT_TRUE(accepted(result));
-            ASSERT_GE(result.outputs.size(), w.outputs.size());
-            for (size_t slot = 0; slot < w.outputs.size(); ++slot) {
-                const Value& out = result.output(slot);
-                ASSERT_TRUE(out) << "output " << slot + 1 << " missing";
-                EXPECT_EQ(out.dims(), w.outputs[slot].dims) << "output " << slot + 1;
-                EXPECT_TRUE(velmora::testing::sameDoubles(out.values(), w.outputs[slot].values))
-                    << "output " << slot + 1 << ": " << velmora::testing::show(out.values());
-            }
-        }
-        // Everything else the reference says of the call: what it prints,
-        // which inputs it updates, whether output 1 is input 1's data.
-        EXPECT_EQ(velmora::reference::compare(before, pointers(inputs), result, p), "");
-    }
-}
-
 // A call for one output more than the plug-in gives fails, by the plug-in's
 // own refusal or by the host's, as the reference predicts.
 TEST_P(OneOutputTooMany, FailsAsItsReferencePredicts) {
@@ -152,10 +79,6 @@ TEST_P(OneOutputTooMany, FailsAsItsReferencePredicts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, OneOutputTooMany,
-                         ::testing::ValuesIn(velmora::testing::registeredPlugins()),
-                         [](const auto& info) { return info.param.caseName; });
-
-INSTANTIATE_TEST_SUITE_P(EveryPlugin, WorkedExamples,
                          ::testing::ValuesIn(velmora::testing::registeredPlugins()),
                          [](const auto& info) { return info.param.caseName; });
 

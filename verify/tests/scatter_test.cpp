@@ -1,8 +1,10 @@
 // The six index-list plug-ins, loaded and called through the embedded host.
+#include "case_table.h"
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
 #include "scatter_messages.h"
+#include "run_case.h"
 #include "scatter_reference.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +24,6 @@ namespace {
 namespace catalogue = velmora::scatter;
 using velmora::messageOf;
 constexpr const char* kId = catalogue::kIdentifier;
-constexpr const char* kArgs = catalogue::kWrongArgumentCount.message;
-constexpr const char* kCounts = catalogue::kCountMismatch.message;
 constexpr const char* kBounds = catalogue::kOutOfBounds.message;
 
 // The texts callers match, stated once: every other check takes them from
@@ -76,116 +76,73 @@ struct Call {
     }
 };
 
-const double two53 = 9007199254740992.0;
-const double tiny = std::ldexp(1.0, -30);
 
-// ---- results ---------------------------------------------------------------
+// ---- the family's promises over its cases (verify/cases/scatter_cases.cpp) -
 
-struct ResultCase {
-    const char* what;
-    Call call;
-    std::vector<double> expected;  // slot 1, bit for bit
-};
+using velmora::cases::Case;
+using velmora::cases::CaseRun;
+using velmora::cases::runCase;
 
-std::vector<ResultCase> resultCases() {
-    const double p = 1 + tiny;
-    return {
-        {"sum repeats a target position in list order",
-         {"scatterSum", {Value::row({0, 0}), list({2, 2, 1}), Value::row({1.5, 2.5, 4}),
-                         list({1, 2, 3})}},
-         {4, 4}},
-        {"sum accepts a row list against a column list",
-         {"scatterSum", {Value::row({1, 2, 3}), list({3, 1, 2}),
-                         Value::column({10, 20, 30}), Value::uint32s({3, 1}, {1, 2, 3})}},
-         {21, 32, 13}},
-        {"sum with sizes unrelated to the pair count, last element of each array",
-         {"scatterSum", {Value::doubles({2, 2}, {0, 0, 0, 7}), list({4}),
-                         Value::row({0, 0, 0, 0, 0.5}), list({5})}},
-         {0, 0, 0, 7.5}},
-        {"increment rounds each addition on its own",
-         {"scatterIncrement", {Value::row({two53, 1}), list({1, 1, 1, 2})}},
-         {two53, 2}},
-        {"decrement twice",
-         {"scatterDecrement", {Value::row({5}), list({1, 1})}},
-         {3}},
-        {"sum scaled adds weighted source values into a copy",
-         {"scatterSumScaled", {Value::row({1, 1}), list({1, 2, 1}), Value::row({10, 20}),
-                               list({2, 1, 1}), Value::row({0.5, 2, 1})}},
-         {21, 21}},
-        {"sum scaled rounds the product before the addition",
-         {"scatterSumScaled", {Value::row({-1}), list({1}), Value::row({p}), list({1}),
-                               Value::row({p})}},
-         {std::ldexp(1.0, -29)}},
-        {"deduct product in list order",
-         {"scatterDeductProduct", {Value::row({10}), list({1, 1}), Value::row({2, 3}),
-                                   list({1, 2}), Value::row({0.5, 4}), list({2, 1})}},
-         {0.5}},
-        {"deduct product rounds the product before the subtraction",
-         {"scatterDeductProduct", {Value::row({1}), list({1}), Value::row({p}), list({1}),
-                                   Value::row({p}), list({1})}},
-         {-std::ldexp(1.0, -29)}},
-        {"deduct scaled product: h * J overflows before the weight",
-         {"scatterDeductScaledProduct", {Value::row({0}), list({1}), Value::row({10}),
-                                         list({1}), Value::row({0.1}), Value::row({1e308}),
-                                         list({1})}},
-         {-std::numeric_limits<double>::infinity()}},
-        {"deduct scaled product rounds both products on their own",
-         {"scatterDeductScaledProduct", {Value::row({1}), list({1}), Value::row({p}),
-                                         list({1}), Value::row({p}), Value::row({p}),
-                                         list({1})}},
-         {-3 * tiny}},
-        {"deduct scaled product over several pairs",
-         {"scatterDeductScaledProduct", {Value::row({1, 2}), list({2, 1, 2}),
-                                         Value::row({3, 5}), list({1, 2, 2}),
-                                         Value::row({2, 0.5, -1}), Value::row({0.25, 4}),
-                                         list({2, 1, 1})}},
-         {1 - 5 * 0.25 * 0.5, 2 - 4 * 3 * 2 + 5 * 0.25}},
-        {"empty lists change nothing",
-         {"scatterSum", {Value::row({1, 2}), Value::uint32s({0, 0}, {}), Value::row({}),
-                         Value::uint32s({1, 0}, {})}},
-         {1, 2}},
-        {"empty lists and weights give an unchanged copy",
-         {"scatterSumScaled", {Value::row({1, 2}), list({}), Value::row({5}), list({}),
-                               Value::row({})}},
-         {1, 2}},
-    };
+std::vector<const Case*> scatterCases() {
+    static const std::vector<Case> all = velmora::cases::scatterCases();
+    std::vector<const Case*> pointers;
+    for (const Case& c : all) pointers.push_back(&c);
+    return pointers;
 }
 
-class Results : public ::testing::TestWithParam<ResultCase> {};
+std::string caseName(const Case& c) { return c.name; }
 
-void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.what; }
+class ScatterCases : public ::testing::TestWithParam<const Case*> {};
 
-TEST_P(Results, SlotOneHoldsTheUpdatedTarget) {
-    const ResultCase& c = GetParam();
-    // The call gets shared-data copies of the case's inputs, as a script
-    // passing its variables does; the case's own arrays must not change.
-    const Call call = c.call;
-    const std::vector<double> original = c.call.inputs[0].values();
-    const Judged judged = call.judged();
-    const CallResult& r = judged.result;
-    EXPECT_EQ(judged.difference, "") << "the reference disagrees";
-    ASSERT_TRUE(accepted(r));
-    ASSERT_EQ(r.outputs.size(), 1u);
-    ASSERT_TRUE(r.output(0));
-    std::vector<double> got = r.output(0).values();
-    EXPECT_TRUE(sameDoubles(got, c.expected)) << show(got) << "for " << c.what;
-    EXPECT_EQ(r.output(0).dims(), call.inputs[0].dims());
-    EXPECT_EQ(r.strayArraysFreed, 0u);
-    for (size_t i = 1; i < r.inputChanged.size(); ++i)
-        EXPECT_FALSE(r.inputChanged[i]) << "input " << i + 1 << " was written";
-    EXPECT_EQ(c.call.inputs[0].values(), original);
-    if (call.name == "scatterSumScaled") {
+// An in-place member hands back input 1 itself, updated; scatterSumScaled a
+// copy, input 1 untouched. On a refusal nothing is handed back, and only
+// scatterSumScaled's copy, put into slot 1 before its loop, was made.
+TEST_P(ScatterCases, HandBackInputOneOrACopy) {
+    const Case& c = *GetParam();
+    const CaseRun run = runCase(c, plugin(c.file));
+    const CallResult& r = run.judged.result;
+    EXPECT_EQ(run.judged.difference, "");
+    EXPECT_EQ(run.statedDifference, "");
+    if (run.inputs.held.empty() || c.sameArray) return;
+    const Value& input = run.inputs.held[0];
+    const bool copies = c.file == "scatterSumScaled";
+    if (r.ok()) {
+        ASSERT_TRUE(r.output(0));
+        EXPECT_EQ(r.output(0).dims(), input.dims());
+        EXPECT_EQ(r.output(0).sharesDataWith(input), !copies);
+        if (copies) {
+            EXPECT_FALSE(r.inputChanged[0]);
+        }
+        for (size_t i = 1; i < r.inputChanged.size(); ++i)
+            EXPECT_FALSE(r.inputChanged[i]) << "input " << i + 1 << " was written";
+    } else if (copies) {
         EXPECT_FALSE(r.inputChanged[0]);
-        EXPECT_FALSE(r.output(0).sharesDataWith(call.inputs[0]));
+        EXPECT_EQ(r.slotWritten[0], r.message == kBounds);
     } else {
-        // In place: slot 1 shares input 1's updated data.
-        EXPECT_TRUE(r.output(0).sharesDataWith(call.inputs[0]));
-        EXPECT_EQ(call.inputs[0].values(), got);
+        EXPECT_FALSE(r.slotWritten[0]);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scatter, Results, ::testing::ValuesIn(resultCases()),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+// Input 1 shared with a caller's variable: every check comes before the
+// unsharing, which only the pair loop of an in-place member needs, so only a
+// bounds failure of an in-place member finds input 1 unshared, and the
+// variable keeps its values in every case.
+TEST_P(ScatterCases, UnshareInputOneOnlyToWriteIt) {
+    Case c = *GetParam();
+    if (c.sameArray || !c.make || c.make().empty()) return;
+    c.sharesInputOne = true;
+    const CaseRun run = runCase(c, plugin(c.file));
+    const CallResult& r = run.judged.result;
+    EXPECT_EQ(run.statedDifference, "") << "the variable sharing input 1 changed";
+    const bool writes = c.file != "scatterSumScaled" && (r.ok() || r.message == kBounds);
+    const Value& input = run.inputs.held[0];
+    if (input.classId() == mxDOUBLE_CLASS && input.data() != nullptr && input.elements() > 0) {
+        EXPECT_EQ(run.inputs.partner.sharesDataWith(input), !writes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScatterCases, ::testing::ValuesIn(scatterCases()),
+                         [](const auto& info) { return caseName(*info.param); });
 
 // The result goes to slot 1 even when no output was asked for.
 TEST(Scatter, OutputCountZeroStillFillsSlotOne) {
@@ -236,115 +193,7 @@ TEST(InPlace, AnUnsharedTargetIsWrittenWithoutACopy) {
     EXPECT_EQ(r.output(0).dataBlockId(), block);
 }
 
-// ---- failures --------------------------------------------------------------
-
-struct FailureCase {
-    const char* what;
-    Call call;
-    const char* message;
-    bool unshares;                 // input 1 was made the call's own before failing
-    std::vector<double> target;    // input 1 afterwards
-};
-
-std::vector<FailureCase> failureCases() {
-    const auto t = [] { return Value::row({1, 2, 3}); };
-    const uint32_t huge = 0xFFFFFFFFu;
-    return {
-        // input counts, whatever the inputs hold
-        {"sum with 3 inputs", {"scatterSum", {t(), list({9}), t()}}, kArgs, false, {1, 2, 3}},
-        {"sum with 5 inputs", {"scatterSum", {t(), list({1}), t(), list({1}), t()}}, kArgs,
-         false, {1, 2, 3}},
-        {"increment with 1 input", {"scatterIncrement", {t()}}, kArgs, false, {1, 2, 3}},
-        {"decrement with 3 inputs", {"scatterDecrement", {t(), list({1}), t()}}, kArgs, false,
-         {1, 2, 3}},
-        {"sum scaled with 4 inputs", {"scatterSumScaled", {t(), list({1}), t(), list({1})}},
-         kArgs, false, {1, 2, 3}},
-        {"deduct product with 7 inputs",
-         {"scatterDeductProduct", {t(), list({1}), t(), list({1}), t(), list({1}), t()}},
-         kArgs, false, {1, 2, 3}},
-        {"deduct scaled product with 6 inputs",
-         {"scatterDeductScaledProduct", {t(), list({1}), t(), list({1}), t(), t()}}, kArgs,
-         false, {1, 2, 3}},
-        {"sum with no inputs", {"scatterSum", {}}, kArgs, false, {}},
-        // element counts, before input 1 is unshared
-        {"sum: 2 against 3 positions",
-         {"scatterSum", {t(), list({1, 2}), t(), list({1, 2, 3})}}, kCounts, false, {1, 2, 3}},
-        {"sum scaled: weights differ though the lists agree",
-         {"scatterSumScaled", {t(), list({1, 2}), t(), list({1, 2}), Value::row({1})}},
-         kCounts, false, {1, 2, 3}},
-        {"deduct product: h list differs",
-         {"scatterDeductProduct", {t(), list({1}), t(), list({1}), t(), list({1, 1})}},
-         kCounts, false, {1, 2, 3}},
-        {"deduct scaled product: weights differ",
-         {"scatterDeductScaledProduct",
-          {t(), list({1}), t(), list({1}), Value::row({1, 1}), t(), list({1})}},
-         kCounts, false, {1, 2, 3}},
-        {"deduct scaled product: h list differs",
-         {"scatterDeductScaledProduct",
-          {t(), list({1}), t(), list({1}), Value::row({1}), t(), list({})}},
-         kCounts, false, {1, 2, 3}},
-        // bounds, pair by pair: the pairs before the failing one stay applied
-        {"sum: zero target position at pair 2",
-         {"scatterSum", {t(), list({1, 0, 2}), t(), list({1, 1, 1})}}, kBounds, true,
-         {2, 2, 3}},
-        {"sum: source position one past its bound at pair 3",
-         {"scatterSum", {t(), list({1, 2, 3}), Value::row({5, 6}), list({1, 2, 3})}}, kBounds,
-         true, {6, 8, 3}},
-        {"increment: position one past the bound",
-         {"scatterIncrement", {t(), list({3, 4})}}, kBounds, true, {1, 2, 4}},
-        {"decrement: zero position first", {"scatterDecrement", {t(), list({0, 1})}}, kBounds,
-         true, {1, 2, 3}},
-        {"decrement: 2^32 - 1", {"scatterDecrement", {t(), list({2, huge})}}, kBounds, true,
-         {1, 1, 3}},
-        {"deduct scaled product: h position past its bound",
-         {"scatterDeductScaledProduct",
-          {t(), list({1, 1}), t(), list({1, 1}), Value::row({1, 1}), Value::row({2}),
-           list({1, 2})}},
-         kBounds, true, {-1, 2, 3}},
-        {"deduct scaled product: J position zero",
-         {"scatterDeductScaledProduct",
-          {t(), list({3}), t(), list({0}), Value::row({1}), t(), list({1})}},
-         kBounds, true, {1, 2, 3}},
-    };
-}
-
-class Failures : public ::testing::TestWithParam<FailureCase> {};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
-
-TEST_P(Failures, RaiseTheFamilyErrorAndLeaveTheDocumentedState) {
-    const FailureCase& c = GetParam();
-    // The case's own input 1 shares its data with the call's input 1.
-    const Call call = c.call;
-    Value alias;
-    if (!c.call.inputs.empty()) alias = c.call.inputs[0];
-    const std::vector<double> before = alias ? alias.values() : std::vector<double>{};
-    const Judged judged = call.judged();
-    const CallResult& r = judged.result;
-    EXPECT_EQ(judged.difference, "") << "the reference disagrees";
-    EXPECT_TRUE(r.failed) << c.what;
-    EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults[0];
-    EXPECT_EQ(r.identifier, kId);
-    EXPECT_EQ(r.message, c.message);
-    EXPECT_TRUE(r.printed.empty()) << r.printed;
-    ASSERT_EQ(r.outputs.size(), 1u);
-    EXPECT_FALSE(r.output(0));
-    if (call.name == "scatterSumScaled") {
-        // The copy was put into slot 1 before the loop; input 1 is never written.
-        EXPECT_EQ(r.slotWritten[0], std::string(c.message) == kBounds);
-        EXPECT_FALSE(r.inputChanged[0]);
-    } else {
-        EXPECT_FALSE(r.slotWritten[0]);
-    }
-    EXPECT_EQ(r.strayArraysFreed, r.slotWritten[0] ? 1u : 0u);
-    if (!alias) return;
-    EXPECT_EQ(call.inputs[0].values(), c.target);
-    EXPECT_EQ(alias.values(), before) << "an array sharing input 1 changed";
-    EXPECT_EQ(alias.sharesDataWith(call.inputs[0]), !c.unshares);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scatter, Failures, ::testing::ValuesIn(failureCases()),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+// ---- failures ------------------------------------------------------------
 
 TEST(ScatterSumScaled, BoundsFailureLeavesInputOneUntouched) {
     Call c{"scatterSumScaled",
@@ -430,62 +279,6 @@ TEST(ScatterDeductScaledProduct, NeverPrints) {
 }
 
 // ---- inputs whose data is smaller than the reading assumes -----------------
-
-struct ShortDataCase {
-    const char* what;
-    Call call;
-    std::string message;
-};
-
-TEST(ShortData, IsRefusedBeforeAnythingChanges) {
-    const auto t = [] { return Value::row({1, 2}); };
-    const std::vector<ShortDataCase> cases = {
-        {"uint8 target list",
-         {"scatterIncrement", {t(), Value::numeric(mxUINT8_CLASS, {1, 3})}},
-         messageOf(catalogue::kShortList, 2)},
-        {"int16 source list",
-         {"scatterSum", {t(), list({1, 1}), t(), Value::numeric(mxINT16_CLASS, {2, 1})}},
-         messageOf(catalogue::kShortList, 4)},
-        {"single target",
-         {"scatterDecrement", {Value::numeric(mxSINGLE_CLASS, {1, 4}), list({1})}},
-         messageOf(catalogue::kShortValues, 1)},
-        {"single h values",
-         {"scatterDeductProduct",
-          {t(), list({1}), t(), list({1}), Value::numeric(mxSINGLE_CLASS, {3, 1}), list({1})}},
-         messageOf(catalogue::kShortValues, 5)},
-        {"int32 weights",
-         {"scatterSumScaled",
-          {t(), list({1}), t(), list({1}), Value::numeric(mxINT32_CLASS, {1, 1})}},
-         messageOf(catalogue::kShortValues, 5)},
-        {"uint16 weights",
-         {"scatterDeductScaledProduct",
-          {t(), list({1}), t(), list({1}), Value::numeric(mxUINT16_CLASS, {1, 1}), t(),
-           list({1})}},
-         messageOf(catalogue::kShortValues, 5)},
-        {"sparse source with fewer stored values than elements",
-         {"scatterSum", {t(), list({1}), Value::sparse(10, 10, 3), list({1})}},
-         messageOf(catalogue::kShortValues, 3)},
-        {"logical J list",
-         {"scatterDeductScaledProduct",
-          {t(), list({1}), t(), Value::numeric(mxLOGICAL_CLASS, {1, 1}), Value::row({1}), t(),
-           list({1})}},
-         messageOf(catalogue::kShortList, 4)},
-    };
-    for (const ShortDataCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Value alias = c.call.inputs[0];
-        const Judged judged = c.call.judged();
-        EXPECT_EQ(judged.difference, "");
-        const CallResult& r = judged.result;
-        EXPECT_TRUE(r.failed);
-        EXPECT_TRUE(r.hostFaults.empty());
-        EXPECT_EQ(r.identifier, kId);
-        EXPECT_EQ(r.message, c.message);
-        EXPECT_FALSE(r.slotWritten[0]);
-        EXPECT_TRUE(alias.sharesDataWith(c.call.inputs[0])) << "input 1 was unshared";
-        for (bool changed : r.inputChanged) EXPECT_FALSE(changed);
-    }
-}
 
 // Data of at least the bytes read is read as the family reads it, whatever
 // its class: an int32 list holds the same bits as a uint32 one, and a double

@@ -1,66 +1,10 @@
-% The six index-list plug-ins called from Octave code: results, failures,
-% the caller's variables after the in-place members, the diagnostic line,
-% output counts, and random data against accumarray.
+% The six index-list plug-ins called from Octave code: the caller's variables
+% after the in-place members, the diagnostic line, output counts, and random
+% data against accumarray. Their results and refusals on set calls are the
+% case table's (casesTest).
 id = "velmora:SparsitySorting";
-wrongCount = "Internal Error. Function was called with incorrect number of arguments.";
-countMismatch = "Internal Error. Left and Right Side assigment must be the same number of elements.";
 outOfBounds = "Internal Error. Assignment is out of bounds.";
 u = @uint32;
-
-%% Results of small calls: {what, plug-in, inputs, expected output 1}
-results = {
-  "scatterSum: position 2 twice",  @scatterSum, {[0 0], u([2 2 1]), [1.5 2.5 4], u([1 2 3])}, [4 4]
-  "scatterSum: 1x3 with 3x1 list", @scatterSum, {[1; 2], u([1 2 2]), [10 20 30], u([3; 2; 1])}, [31; 32]
-  "scatterSum: last element",      @scatterSum, {zeros(2, 2), u(4), 7, u(1)}, [0 0; 0 7]
-  "scatterSum: empty lists",       @scatterSum, {[1 2 3], u([]), [5], u(zeros(0, 1))}, [1 2 3]
-  "scatterIncrement: 2^53 thrice", @scatterIncrement, {[2^53 0], u([1 1 1 2])}, [2^53 1]
-  "scatterDecrement: twice",       @scatterDecrement, {5, u([1 1])}, 3
-  "scatterSumScaled: weights",     @scatterSumScaled, {[1 1], u([1 2 1]), [10 20], u([2 1 1]), [0.5 2 1]}, [21 21]
-  "scatterSumScaled: rounding",    @scatterSumScaled, {-1, u(1), 1 + 2^-30, u(1), 1 + 2^-30}, 2^-29
-  "scatterSumScaled: empty",       @scatterSumScaled, {[4 5], u([]), 1, u([]), []}, [4 5]
-  "scatterDeductProduct: order",   @scatterDeductProduct, {10, u([1 1]), [2 3], u([1 2]), [0.5 4], u([2 1])}, 0.5
-  "scatterDeductScaledProduct: overflow first", @scatterDeductScaledProduct, ...
-      {0, u(1), 10, u(1), 0.1, 1e308, u(1)}, -Inf
-  "scatterDeductScaledProduct: weights", @scatterDeductScaledProduct, ...
-      {[1 1], u([2 1]), [2 3], u([2 1]), [0.5 0.25], [4 8], u([1 2])}, [-3 -5]
-};
-for i = 1:rows(results)
-  [what, f, in, expected] = results{i, :};
-  expectEqual(f(in{:}), expected, what);
-end
-
-%% Failures: {what, plug-in, inputs, message}; every one with the family's identifier
-t = [1 2 3];
-failures = {
-  "scatterSum: 3 inputs",          @scatterSum, {t, u(1), t}, wrongCount
-  "scatterSum: 5 inputs",          @scatterSum, {t, u(1), t, u(1), t}, wrongCount
-  "scatterSum: counts differ",     @scatterSum, {t, u([1 2]), t, u([1 2 3])}, countMismatch
-  "scatterSum: target position 0", @scatterSum, {t, u(0), t, u(1)}, outOfBounds
-  "scatterSum: target beyond",     @scatterSum, {t, u(4), t, u(1)}, outOfBounds
-  "scatterSum: source beyond",     @scatterSum, {t, u(1), [1 2], u(3)}, outOfBounds
-  "scatterIncrement: 1 input",     @scatterIncrement, {t}, wrongCount
-  "scatterIncrement: 3 inputs",    @scatterIncrement, {t, u(1), t}, wrongCount
-  "scatterIncrement: beyond",      @scatterIncrement, {t, u([1 4])}, outOfBounds
-  "scatterDecrement: position 0",  @scatterDecrement, {t, u(0)}, outOfBounds
-  "scatterDecrement: 0 inputs",    @scatterDecrement, {}, wrongCount
-  "scatterSumScaled: 4 inputs",    @scatterSumScaled, {t, u(1), t, u(1)}, wrongCount
-  "scatterSumScaled: lists differ", @scatterSumScaled, {t, u(1), t, u([1 2]), [1 2]}, countMismatch
-  "scatterSumScaled: weights differ", @scatterSumScaled, {t, u([1 2]), t, u([1 2]), 1}, countMismatch
-  "scatterSumScaled: source beyond", @scatterSumScaled, {t, u(1), t, u(4), 1}, outOfBounds
-  "scatterDeductProduct: 7 inputs", @scatterDeductProduct, {t, u(1), t, u(1), t, u(1), t}, wrongCount
-  "scatterDeductProduct: J list differs", @scatterDeductProduct, {t, u(1), t, u([1 1]), t, u(1)}, countMismatch
-  "scatterDeductProduct: h list differs", @scatterDeductProduct, {t, u(1), t, u(1), t, u([1 1])}, countMismatch
-  "scatterDeductScaledProduct: 6 inputs", @scatterDeductScaledProduct, {t, u(1), t, u(1), 1, t}, wrongCount
-  "scatterDeductScaledProduct: weights differ", @scatterDeductScaledProduct, ...
-      {t, u(1), t, u(1), [1 1], t, u([1 1 1])}, countMismatch
-  "scatterDeductScaledProduct: h list differs", @scatterDeductScaledProduct, ...
-      {t, u(1), t, u(1), 1, t, u([1 1])}, countMismatch
-  "scatterDeductScaledProduct: h beyond", @scatterDeductScaledProduct, {t, u(1), t, u(1), 1, t, u(4)}, outOfBounds
-};
-for i = 1:rows(failures)
-  [what, f, in, message] = failures{i, :};
-  expectError(@() f(in{:}), id, [func2str(f) ": " message], what);
-end
 
 %% The caller's variables never change: the variable itself, a copy of it, a
 %% constant written in function code, and the variable after a call that fails
