@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the gateway fuzzers (verify/fuzz/, clang-14 with libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for a bounded
-# time from its seed corpus in verify/fuzz/corpus/. Fails when any fuzzer finds a
+# time from its seeds (the case tables' calls, which the harness's encoder writes
+# into build-fuzz/seeds/ first). Fails when any fuzzer finds a
 # crash, a sanitizer report, a leak or a wrong result; the input that caused
 # it is kept in build-fuzz/findings/<fuzzer>/.
 #
@@ -20,13 +21,10 @@ cmake -S verify/fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILE
 # The plug-in list of the fuzz build (the velmora build inside it).
 . verify/registry/plugin-list.sh
 list=$build/velmora/velmora-plugins.txt
-# Every plug-in the list holds has its seeds, and verify/fuzz/corpus/ is what
-# verify/fuzz/make_seeds.py writes; otherwise stop here, naming the plug-in.
-if ! python3 verify/fuzz/make_seeds.py --check --plugins "$list"; then
-  echo "fuzz: the seeds do not match the plug-in registry (see above)" >&2
-  exit 1
-fi
 cmake --build "$build" -j "${VELMORA_BUILD_JOBS:-$(nproc)}"
+# The seeds of every plug-in the list holds, from the case tables; a plug-in
+# without one stops the run here, named.
+"$build/write_seeds" "$build/seeds"
 
 # The program links the shared sanitizer runtime after the C++ library, which
 # is harmless here; any report aborts, and leaks are looked for at every exit.
@@ -42,7 +40,7 @@ declare -A seeds_of
 plugins=$(plugin_fields "$list" target name)
 while read -r target name; do
   fuzzers+=("fuzz_$target")
-  seeds_of[fuzz_$target]=verify/fuzz/corpus/$name
+  seeds_of[fuzz_$target]=$build/seeds/$name
 done <<<"$plugins"
 
 run_one() {

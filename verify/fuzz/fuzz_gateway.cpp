@@ -88,39 +88,17 @@ void describe(int nlhs, const std::vector<const Value*>& inputs) {
 
 void fuzzOneCall(Bytes& in) {
     const Target& t = target();
-    const uint8_t shapeByte = in.byte();
-    const int nlhs = shapeByte < 160 ? t.outputs : shapeByte % 4;
-    const uint8_t countByte = in.byte();
-    const int nrhs = countByte < 216 ? t.inputs : countByte % 9;
-    const uint8_t flags = in.byte();
-
-    // Input 1 may be a shared-data copy of another array, which the in-place
-    // plug-ins must unshare before writing; one input may be passed twice.
-    std::vector<std::unique_ptr<Value>> held;
-    std::unique_ptr<Value> original;
-    std::vector<const Value*> inputs;
-    for (int i = 0; i < nrhs; ++i) {
-        const Role role = i < static_cast<int>(t.roles.size()) ? t.roles[i] : Role::any;
-        if (i == 0 && (flags & 3) == 0) {
-            original = std::make_unique<Value>(makeInput(in, role));
-            held.push_back(std::make_unique<Value>(*original));
-        } else {
-            held.push_back(std::make_unique<Value>(makeInput(in, role)));
-        }
-        inputs.push_back(held.back().get());
-    }
-    if ((flags & 12) == 0 && nrhs >= 2) {
-        const int from = in.pick(nrhs);
-        const int to = in.pick(nrhs);
-        inputs[to] = inputs[from];
-    }
+    ReadCall read = readCall(in, {t.inputs, t.outputs, t.roles});
+    const int nlhs = read.nlhs;
+    const std::vector<const Value*>& inputs = read.inputs;
+    const std::unique_ptr<Value>& original = read.original;
     const std::vector<unsigned char> originalBytes =
         original ? std::vector<unsigned char>(bytesOf(*original),
                                               bytesOf(*original) + original->dataBytes())
                  : std::vector<unsigned char>{};
 
-    const bool faultsInjected = (flags & 0xF0) == 0xF0;
-    const size_t successes = faultsInjected ? in.pick(4) : 0;
+    const bool faultsInjected = read.failAfter.has_value();
+    const size_t successes = read.failAfter.value_or(0);
     if (std::getenv("VELMORA_FUZZ_VERBOSE")) {
         describe(nlhs, inputs);
         if (original) std::fprintf(stderr, "  input 1 shares its data with another array\n");

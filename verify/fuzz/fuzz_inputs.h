@@ -6,6 +6,7 @@
 #ifndef VELMORA_FUZZ_INPUTS_H
 #define VELMORA_FUZZ_INPUTS_H
 
+#include "array_form.h"
 #include "embedded_host.h"
 
 #include <cmath>
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora::fuzz {
@@ -21,7 +25,8 @@ using embedded::Dims;
 using embedded::Value;
 
 // The fuzzer's bytes read front to back, as a string of choices; past the
-// end every byte reads as 0. fuzz/make_seeds.py writes inputs in this form.
+// end every byte reads as 0. The encoder at the end of this header writes
+// calls in this form (the seeds, from the case tables).
 class Bytes {
 public:
     Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -270,6 +275,212 @@ inline Value makeInput(Bytes& in, Role role) {
     if (!v) v = Value::doubles({0, 0});
     fill(in, v, role);
     return v;
+}
+
+// One call read from the fuzzer's bytes: the output count, the inputs (input
+// 1 possibly a shared-data copy of `original`, one input possibly passed
+// twice) and after how many more allocations the host's start failing.
+struct ReadCall {
+    int nlhs = 0;
+    std::vector<std::unique_ptr<Value>> held;
+    std::unique_ptr<Value> original;
+    std::vector<const Value*> inputs;
+    std::optional<size_t> failAfter;
+};
+
+// The plug-in's usual call: its input and output counts, what each input is.
+struct CallShape {
+    int inputs = 0;
+    int outputs = 0;
+    std::vector<Role> roles;
+};
+
+// Call bytes: the output count (a byte below 160 gives the plug-in's own,
+// 160 + n gives n of 0 .. 3), the input count (below 216 the plug-in's own,
+// 216 + n gives n of 0 .. 8), flags (low two bits 0: input 1 shares its data;
+// next two 0: one input passed twice, its two picks after the inputs; high
+// four all set: allocations fail, the count of successes after that), then
+// each input.
+inline ReadCall readCall(Bytes& in, const CallShape& shape) {
+    ReadCall c;
+    const uint8_t shapeByte = in.byte();
+    c.nlhs = shapeByte < 160 ? shape.outputs : shapeByte % 4;
+    const uint8_t countByte = in.byte();
+    const int nrhs = countByte < 216 ? shape.inputs : countByte % 9;
+    const uint8_t flags = in.byte();
+    for (int i = 0; i < nrhs; ++i) {
+        const Role role = i < static_cast<int>(shape.roles.size()) ? shape.roles[i] : Role::any;
+        if (i == 0 && (flags & 3) == 0) {
+            c.original = std::make_unique<Value>(makeInput(in, role));
+            c.held.push_back(std::make_unique<Value>(*c.original));
+        } else {
+            c.held.push_back(std::make_unique<Value>(makeInput(in, role)));
+        }
+        c.inputs.push_back(c.held.back().get());
+    }
+    if ((flags & 12) == 0 && nrhs >= 2) {
+        const int from = in.pick(nrhs);
+        const int to = in.pick(nrhs);
+        c.inputs[to] = c.inputs[from];
+    }
+    if ((flags & 0xF0) == 0xF0) c.failAfter = in.pick(4);
+    return c;
+}
+
+// ---- the encoder: bytes that read back as a given call ----------------------
+
+namespace encoding {
+
+using cases::ArrayForm;
+using cases::Storage;
+
+inline std::optional<uint8_t> dimensionByte(mwSize d) {
+    if (d <= 15) return static_cast<uint8_t>(d);
+    static const mwSize huge[] = {size_t{1} << 32,       (size_t{1} << 32) - 1,
+                                  (size_t{1} << 32) + 1, size_t{1} << 31,
+                                  size_t{1} << 16,       (size_t{1} << 16) + 1,
+                                  size_t{1} << 62,       size_t{1} << 63,
+                                  SIZE_MAX,              16};
+    // Bytes from 224 on pick huge[byte % 10]; 230 + k picks huge[k].
+    for (uint8_t k = 0; k < 10; ++k)
+        if (huge[k] == d) return static_cast<uint8_t>(230 + k);
+    return std::nullopt;
+}
+
+inline bool appendDims(std::vector<uint8_t>& out, const embedded::Dims& dims) {
+    if (dims.size() > 4) return false;
+    out.push_back(static_cast<uint8_t>(dims.size()));
+    for (mwSize d : dims) {
+        const std::optional<uint8_t> b = dimensionByte(d);
+        if (!b) return false;
+        out.push_back(*b);
+    }
+    return true;
+}
+
+// The kind byte of an explicit class (pickKind's table), real or complex.
+inline std::optional<uint8_t> classByte(mxClassID c, bool complex) {
+    static const mxClassID others[] = {mxSINGLE_CLASS, mxINT8_CLASS,  mxUINT8_CLASS,
+                                       mxINT16_CLASS,  mxUINT16_CLASS, mxINT32_CLASS,
+                                       mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS,
+                                       mxLOGICAL_CLASS, mxDOUBLE_CLASS};
+    if (c == mxDOUBLE_CLASS && complex) return 196;
+    for (unsigned s = 212; s < 256; ++s) {
+        const bool readsComplex = (s & 1) && s > 240 && c != mxLOGICAL_CLASS;
+        if (others[s % 11] == c && readsComplex == complex) return static_cast<uint8_t>(s);
+    }
+    return std::nullopt;
+}
+
+// Element data as fill() reads it: mode 3 (element by element), doubles and
+// 32-bit positions each behind the choice that reads them whole.
+inline void appendData(std::vector<uint8_t>& out, mxClassID c,
+                       const std::vector<unsigned char>& bytes) {
+    out.push_back(3);
+    if (c == mxDOUBLE_CLASS) {
+        out.push_back(0);  // start of a grid's steps, unused
+        out.push_back(0);  // the repeated value, unused: 0.0
+        for (size_t k = 0; k + 8 <= bytes.size(); k += 8) {
+            out.push_back(14);
+            out.insert(out.end(), bytes.begin() + k, bytes.begin() + k + 8);
+        }
+    } else if (c == mxUINT32_CLASS || c == mxINT32_CLASS) {
+        out.push_back(0);  // the repeated position, unused: 0
+        for (size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+            out.push_back(4);
+            out.insert(out.end(), bytes.begin() + k, bytes.begin() + k + 4);
+        }
+    } else {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+}
+
+inline bool foldedAway(const embedded::Dims& dims, size_t width, size_t limit) {
+    const size_t bytes = boundedBytes(dims, width);
+    return bytes == SIZE_MAX || bytes > limit;
+}
+
+}  // namespace encoding
+
+// The bytes makeInput reads back as the array `f` for an input of `role`, or
+// none where its grammar cannot say it (data larger than it folds, a
+// dimension it has no byte for, nonzero imaginary parts).
+inline std::optional<std::vector<uint8_t>> encodeInput(const cases::ArrayForm& f, Role role) {
+    using namespace encoding;
+    std::vector<uint8_t> out;
+    switch (f.storage) {
+        case Storage::functionHandle: return std::vector<uint8_t>{192};
+        case Storage::object: return std::vector<uint8_t>{193};
+        case Storage::cell:
+        case Storage::structure:
+            out.push_back(f.storage == Storage::cell ? 190 : 191);
+            if (!appendDims(out, f.dims) || foldedAway(f.dims, sizeof(void*), kMaxInputBytes / 8))
+                return std::nullopt;
+            if (f.storage == Storage::structure) {
+                if (f.fields < 1 || f.fields > 3) return std::nullopt;
+                out.push_back(static_cast<uint8_t>(f.fields - 1));
+            }
+            return out;
+        case Storage::unavailable: {
+            const mxClassID usual = role == Role::list ? mxUINT32_CLASS : mxDOUBLE_CLASS;
+            if (f.classId != usual || f.complex || f.dims.empty()) return std::nullopt;
+            out.push_back(194);
+            if (!appendDims(out, f.dims) || boundedBytes(f.dims, classWidth(usual)) == SIZE_MAX ||
+                boundedBytes(f.dims, classWidth(usual)) == 0)
+                return std::nullopt;
+            return out;
+        }
+        case Storage::sparse: {
+            if (f.dims.size() != 2 || f.bytes.size() > 16 * sizeof(double)) return std::nullopt;
+            if (!Value::sparse(f.dims[0], f.dims[1], f.bytes.size() / sizeof(double)))
+                return std::nullopt;
+            const std::optional<uint8_t> rows = dimensionByte(f.dims[0]);
+            const std::optional<uint8_t> columns = dimensionByte(f.dims[1]);
+            if (!rows || !columns) return std::nullopt;
+            out.insert(out.end(), {180, *rows, *columns,
+                                   static_cast<uint8_t>(f.bytes.size() / sizeof(double))});
+            appendData(out, mxDOUBLE_CLASS, f.bytes);
+            return out;
+        }
+        case Storage::numeric: break;
+    }
+    const std::optional<uint8_t> kind = classByte(f.classId, f.complex);
+    if (!kind || classWidth(f.classId) == 0) return std::nullopt;
+    out.push_back(*kind);
+    if (!appendDims(out, f.dims) || foldedAway(f.dims, classWidth(f.classId), kMaxInputBytes))
+        return std::nullopt;
+    appendData(out, f.classId, f.bytes);
+    return out;
+}
+
+// The bytes readCall reads back as a call of `nlhs` outputs on `inputs`
+// (input 1 sharing its data where `sharesInputOne`, the pair `sameArray`
+// passed as one array, allocations failing after `failAfter` successes), or
+// none where an input cannot be said.
+inline std::optional<std::vector<uint8_t>> encodeCall(
+    int nlhs, const std::vector<cases::ArrayForm>& inputs, const std::vector<Role>& roles,
+    bool sharesInputOne, std::optional<std::pair<int, int>> sameArray,
+    std::optional<size_t> failAfter) {
+    if (nlhs < 0 || nlhs > 3 || inputs.size() > 8 || (failAfter && *failAfter > 3))
+        return std::nullopt;
+    std::vector<uint8_t> out = {static_cast<uint8_t>(160 + nlhs),
+                                static_cast<uint8_t>(216 + inputs.size()),
+                                static_cast<uint8_t>((sharesInputOne ? 0 : 3) |
+                                                     (sameArray ? 0 : 12) |
+                                                     (failAfter ? 0xF0 : 0))};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Role role = i < roles.size() ? roles[i] : Role::any;
+        const std::optional<std::vector<uint8_t>> bytes = encodeInput(inputs[i], role);
+        if (!bytes) return std::nullopt;
+        out.insert(out.end(), bytes->begin(), bytes->end());
+    }
+    if (sameArray) {
+        if (inputs.size() < 2) return std::nullopt;
+        out.push_back(static_cast<uint8_t>(sameArray->first));
+        out.push_back(static_cast<uint8_t>(sameArray->second));
+    }
+    if (failAfter) out.push_back(static_cast<uint8_t>(*failAfter));
+    return out;
 }
 
 }  // namespace velmora::fuzz
