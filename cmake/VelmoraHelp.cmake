@@ -39,7 +39,7 @@
 # octave_binding::kBlasNarrowing). The values fill in the message's printf
 # conversions in order ("%d" names an input); a conversion without one is
 # shown as "N". A script may ask for the same with velmora_help_failure().
-# A line that begins with @FILL_<width>@ is one paragraph, "%" and an indent
+# A line that begins with @FILL <width>@ is one paragraph, "%" and an indent
 # before its words, filled into lines of at most <width> characters once the
 # failures are in (for a message that the lines break).
 
@@ -287,7 +287,7 @@ function(velmora_help_failure out kind folder failure)
 endfunction()
 
 # _velmora_help_failures(<out> <text> <folder> <file>): <text> with its failure
-# markers replaced and its @FILL_<width>@ paragraphs filled in (see above),
+# markers replaced and its @FILL <width>@ paragraphs filled in (see above),
 # for a plug-in whose source lies in <folder>; <file> names the text in errors.
 function(_velmora_help_failures out text folder file)
   while(text MATCHES "@(FAILURE|FAILURE_ID|FAILURE_PATTERN) ([^@\n]+)@")
@@ -297,7 +297,7 @@ function(_velmora_help_failures out text folder file)
     velmora_help_failure(value ${kind} "${folder}" ${arguments})
     string(REPLACE "${marker}" "${value}" text "${text}")
   endwhile()
-  while(text MATCHES "(^|\n)(@FILL_([0-9]+)@(%( *)[^\n]*))")
+  while(text MATCHES "(^|\n)(@FILL ([0-9]+)@(%( *)[^\n]*))")
     set(line "${CMAKE_MATCH_2}")
     set(width ${CMAKE_MATCH_3})
     set(indent "${CMAKE_MATCH_5}")
@@ -308,7 +308,7 @@ function(_velmora_help_failures out text folder file)
   endwhile()
   if(text MATCHES "(@(FAILURE|FILL)[^\n]*)")
     message(FATAL_ERROR "velmora: ${file}: \"${CMAKE_MATCH_1}\" is no failure marker or "
-                        "@FILL_<width>@ at the start of a line")
+                        "@FILL <width>@ at the start of a line")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
