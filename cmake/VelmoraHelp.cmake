@@ -47,12 +47,12 @@ set(VELMORA_HELP_DIR ${PROJECT_BINARY_DIR}/help)
 # The index, under both names: Contents.m for `help <folder>`, velmora.m for
 # `help velmora` wherever the plug-ins' folder lies and whatever its name.
 set(VELMORA_HELP_INDEX_FILES Contents.m velmora.m)
-# Plug-ins as "<name>|<dir>|<definitions>|<first source's name>|<its folder,
-# relative to the source tree>", and the
-# copies to make as "<folder>|<name>|<dir>".
 # The catalogues besides those of the plug-ins' folders: what the Octave
 # binding refuses on its own, which the help of the page products tells of.
 set(VELMORA_HELP_CATALOGUES ${PROJECT_SOURCE_DIR}/host/octave/binding_failures.h)
+# Plug-ins as "<name>|<dir>|<definitions>|<first source's name>|<its folder,
+# relative to the source tree>", and the copies to make as
+# "<folder>|<name>|<dir>".
 set_property(GLOBAL PROPERTY VELMORA_HELP_PLUGINS "")
 set_property(GLOBAL PROPERTY VELMORA_HELP_COPIES "")
 
