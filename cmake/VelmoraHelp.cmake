@@ -10,6 +10,8 @@
 #   help_name         the plug-in's name
 #   help_dir          its folder below the plug-in directory ("" for none)
 #   help_definitions  its compile definitions (a list)
+#   help_family       the folder of its source, relative to the source tree
+#                     (whose catalogue its unqualified failures come from)
 #   help_plugins      every plug-in filled in from the same text, as
 #                     "<name>|<dir>|<definitions joined by commas>" (this one
 #                     included), in the order they were added
@@ -22,13 +24,35 @@
 #
 # The files are written once every plug-in is known (at the end of the
 # top-level CMakeLists.txt), so a text may speak of its siblings.
+#
+# No message is written in a help text: the failures it tells of are named,
+# and their identifiers and messages are read from the catalogues, the
+# headers that state them as Failure constants (those beside each plug-in's
+# source, and the Octave binding's). After its @VARIABLES@, a text may hold
+#   @FAILURE <failure> [<value>...]@          the message, in double quotes
+#   @FAILURE_ID <failure>@                    its identifier
+#   @FAILURE_PATTERN <failure> [<value>...]@  the message as a regular
+#                                             expression, for %!error <...>
+# where <failure> is a constant of the catalogue beside the plug-in's source
+# (kCountMismatch, kShortData[1] for an element of an array of them) or of
+# another catalogue, by the last part of its namespace (scatter::kOutOfBounds,
+# octave_binding::kBlasNarrowing). The values fill in the message's printf
+# conversions in order ("%d" names an input); a conversion without one is
+# shown as "N". A script may ask for the same with velmora_help_failure().
+# A line that begins with @FILL <width>@ is one paragraph, "%" and an indent
+# before its words, filled into lines of at most <width> characters once the
+# failures are in (for a message that the lines break).
 
 set(VELMORA_HELP_DIR ${PROJECT_BINARY_DIR}/help)
 # The index, under both names: Contents.m for `help <folder>`, velmora.m for
 # `help velmora` wherever the plug-ins' folder lies and whatever its name.
 set(VELMORA_HELP_INDEX_FILES Contents.m velmora.m)
-# Plug-ins as "<name>|<dir>|<definitions>|<first source's name>", and the
-# copies to make as "<folder>|<name>|<dir>".
+# The catalogues besides those of the plug-ins' folders: what the Octave
+# binding refuses on its own, which the help of the page products tells of.
+set(VELMORA_HELP_CATALOGUES ${PROJECT_SOURCE_DIR}/host/octave/binding_failures.h)
+# Plug-ins as "<name>|<dir>|<definitions>|<first source's name>|<its folder,
+# relative to the source tree>", and the copies to make as
+# "<folder>|<name>|<dir>".
 set_property(GLOBAL PROPERTY VELMORA_HELP_PLUGINS "")
 set_property(GLOBAL PROPERTY VELMORA_HELP_COPIES "")
 
@@ -41,12 +65,17 @@ function(velmora_plugin_help name dir out)
   cmake_parse_arguments(ARG "" "PLACE" "SOURCES;DEFINITIONS" ${ARGN})
   _velmora_help_file(file ${name} "${dir}")
   set(source "")
+  set(family "")
   if(ARG_SOURCES)
     list(GET ARG_SOURCES 0 source)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(family ${source} DIRECTORY)
+    file(RELATIVE_PATH family ${PROJECT_SOURCE_DIR} ${family})
     get_filename_component(source ${source} NAME_WE)
   endif()
   string(REPLACE ";" "," definitions "${ARG_DEFINITIONS}")
-  set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_PLUGINS "${name}|${dir}|${definitions}|${source}")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_PLUGINS
+               "${name}|${dir}|${definitions}|${source}|${family}")
   if(ARG_PLACE)
     set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_COPIES "${ARG_PLACE}|${name}|${dir}")
   endif()
@@ -68,11 +97,14 @@ macro(velmora_help_condition condition value)
   endif()
 endmacro()
 
-# velmora_help_wrap(<out> <text> <indent>): <text> as comment lines that
-# begin with "%" and <indent>, its words filled into lines of at most 76
-# characters, joined by newlines.
+# velmora_help_wrap(<out> <text> <indent> [<width>]): <text> as comment lines
+# that begin with "%" and <indent>, its words filled into lines of at most
+# <width> (76) characters, joined by newlines.
 function(velmora_help_wrap out text indent)
   set(width 76)
+  if(ARGC GREATER 3)
+    set(width ${ARGV3})
+  endif()
   # Semicolons would split the list of words.
   string(REPLACE ";" "<semicolon>" text "${text}")
   string(REGEX MATCHALL "[^ ]+" words "${text}")
@@ -127,6 +159,160 @@ function(velmora_help_fields record)
   endforeach()
 endfunction()
 
+# velmora_help_catalogue(<header>): the Failure constants of a catalogue,
+#   inline constexpr const char* kIdentifier = "<identifier>";
+#   inline constexpr Failure kName{kIdentifier, "<message>" ...};
+#   inline constexpr Failure kName[<n>] = {{kIdentifier, "<message>" ...}, ...};
+# known from here on as <namespace>::kName (kName[<i>] for an array's
+# elements, from 0), <namespace> the last part of the header's namespace
+# velmora::<namespace>, which the global property
+# VELMORA_HELP_NAMESPACE_<header> holds.
+function(velmora_help_catalogue header)
+  get_property(known GLOBAL PROPERTY VELMORA_HELP_NAMESPACE_${header} SET)
+  if(known)
+    return()
+  endif()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(READ ${header} source)
+  # Semicolons would split the lists below; a message may hold one.
+  string(REPLACE ";" "<semicolon>" source "${source}")
+  string(REGEX REPLACE "//[^\n]*" "" source "${source}")
+  if(NOT source MATCHES "namespace velmora::([A-Za-z0-9_]+) *{")
+    message(FATAL_ERROR "velmora: help: ${header} has no namespace velmora::<name>")
+  endif()
+  set(space ${CMAKE_MATCH_1})
+  set_property(GLOBAL PROPERTY VELMORA_HELP_NAMESPACE_${header} ${space})
+  # One declaration per line.
+  string(REGEX REPLACE "[ \t\n]+" " " source "${source}")
+  string(REPLACE "inline constexpr " "\n" source "${source}")
+  string(REGEX MATCHALL "\n[^\n]*" declarations "${source}")
+  foreach(declaration ${declarations})
+    if(declaration MATCHES "^\nconst char\\* (k[A-Za-z0-9_]+) = \"([^\"]*)\"<semicolon>")
+      set(identifier_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    elseif(declaration MATCHES "^\nFailure (k[A-Za-z0-9_]+)(\\[([0-9]+)\\])?")
+      set(name ${CMAKE_MATCH_1})
+      set(count "${CMAKE_MATCH_3}")
+      string(FIND "${declaration}" "}<semicolon>" end)
+      math(EXPR end "${end} + 1")
+      string(SUBSTRING "${declaration}" 0 ${end} body)
+      string(REGEX MATCHALL "{ ?k[A-Za-z0-9_]+ ?, ?(\"[^\"]*\" ?)+}" entries "${body}")
+      list(LENGTH entries entry_count)
+      if((count STREQUAL "" AND NOT entry_count EQUAL 1)
+         OR (NOT count STREQUAL "" AND NOT entry_count EQUAL count))
+        message(FATAL_ERROR "velmora: help cannot read ${name} of ${header}")
+      endif()
+      set(index 0)
+      foreach(entry ${entries})
+        string(REGEX MATCH "^{ ?(k[A-Za-z0-9_]+)" identifier "${entry}")
+        set(identifier ${CMAKE_MATCH_1})
+        if(NOT DEFINED identifier_${identifier})
+          message(FATAL_ERROR "velmora: help: ${name} of ${header} raises with ${identifier}, "
+                              "which the header does not state before it")
+        endif()
+        string(REGEX MATCHALL "\"[^\"]*\"" pieces "${entry}")
+        string(REPLACE "\"" "" message "${pieces}")
+        string(REPLACE ";" "" message "${message}")
+        if(message MATCHES "\\\\")
+          message(FATAL_ERROR "velmora: help: ${name} of ${header}: escapes are not read")
+        endif()
+        string(REPLACE "<semicolon>" ";" message "${message}")
+        set(key ${space}::${name})
+        if(NOT count STREQUAL "")
+          set(key "${key}[${index}]")
+        endif()
+        set_property(GLOBAL PROPERTY "VELMORA_HELP_FAILURE_ID_${key}" "${identifier_${identifier}}")
+        set_property(GLOBAL PROPERTY "VELMORA_HELP_FAILURE_MESSAGE_${key}" "${message}")
+        math(EXPR index "${index} + 1")
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# velmora_help_failure(<out> <FAILURE|FAILURE_ID|FAILURE_PATTERN> <folder>
+#                      <failure> [<value>...]): what the marker
+# @<kind> <failure> <value>...@ of a help text is replaced with, for a
+# plug-in whose source lies in <folder> (relative to the source tree).
+function(velmora_help_failure out kind folder failure)
+  if(failure MATCHES "::")
+    set(key ${failure})
+  else()
+    set(catalogues "")
+    file(GLOB headers ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    foreach(header ${headers})
+      get_property(space GLOBAL PROPERTY VELMORA_HELP_NAMESPACE_${header})
+      if(space)
+        list(APPEND catalogues ${space})
+      endif()
+    endforeach()
+    list(LENGTH catalogues count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "velmora: help: ${failure} of the plug-in in ${folder}/, whose folder "
+                          "holds ${count} catalogues")
+    endif()
+    set(key ${catalogues}::${failure})
+  endif()
+  get_property(message GLOBAL PROPERTY "VELMORA_HELP_FAILURE_MESSAGE_${key}")
+  get_property(identifier GLOBAL PROPERTY "VELMORA_HELP_FAILURE_ID_${key}")
+  if(NOT identifier)
+    message(FATAL_ERROR "velmora: help names the failure ${failure} (${key}), which no "
+                        "catalogue states")
+  endif()
+  if(kind STREQUAL "FAILURE_ID")
+    if(ARGC GREATER 4)
+      message(FATAL_ERROR "velmora: help: the identifier of ${failure} takes no values")
+    endif()
+    set(${out} "${identifier}" PARENT_SCOPE)
+    return()
+  endif()
+  # The conversions, in order.
+  set(values ${ARGN})
+  while(message MATCHES "^([^%]*)%[a-z]+(.*)$")
+    set(value N)
+    if(values)
+      list(POP_FRONT values value)
+    endif()
+    set(message "${CMAKE_MATCH_1}${value}${CMAKE_MATCH_2}")
+  endwhile()
+  if(values)
+    message(FATAL_ERROR "velmora: help: ${failure} has fewer conversions than the values ${ARGN}")
+  endif()
+  if(kind STREQUAL "FAILURE")
+    set(${out} "\"${message}\"" PARENT_SCOPE)
+  elseif(kind STREQUAL "FAILURE_PATTERN")
+    string(REGEX REPLACE "([][\\\\.*+?^$(){}|])" "\\\\\\1" message "${message}")
+    set(${out} "${message}" PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "velmora: help: no failure marker ${kind}")
+  endif()
+endfunction()
+
+# _velmora_help_failures(<out> <text> <folder> <file>): <text> with its failure
+# markers replaced and its @FILL <width>@ paragraphs filled in (see above),
+# for a plug-in whose source lies in <folder>; <file> names the text in errors.
+function(_velmora_help_failures out text folder file)
+  while(text MATCHES "@(FAILURE|FAILURE_ID|FAILURE_PATTERN) ([^@\n]+)@")
+    set(marker "${CMAKE_MATCH_0}")
+    set(kind ${CMAKE_MATCH_1})
+    string(REPLACE " " ";" arguments "${CMAKE_MATCH_2}")
+    velmora_help_failure(value ${kind} "${folder}" ${arguments})
+    string(REPLACE "${marker}" "${value}" text "${text}")
+  endwhile()
+  while(text MATCHES "(^|\n)(@FILL ([0-9]+)@(%( *)[^\n]*))")
+    set(line "${CMAKE_MATCH_2}")
+    set(width ${CMAKE_MATCH_3})
+    set(indent "${CMAKE_MATCH_5}")
+    string(LENGTH "%${indent}" start)
+    string(SUBSTRING "${CMAKE_MATCH_4}" ${start} -1 words)
+    velmora_help_wrap(filled "${words}" "${indent}" ${width})
+    string(REPLACE "${line}" "${filled}" text "${text}")
+  endwhile()
+  if(text MATCHES "(@(FAILURE|FILL)[^\n]*)")
+    message(FATAL_ERROR "velmora: ${file}: \"${CMAKE_MATCH_1}\" is no failure marker or "
+                        "@FILL <width>@ at the start of a line")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # _velmora_help_file(<out> <name> <dir>): [<dir>/]<name>.m
 function(_velmora_help_file out name dir)
   set(file ${name}.m)
@@ -139,7 +325,7 @@ endfunction()
 # _velmora_help_text(<out> <record> <records>): the help text of the plug-in
 # of <record> (one of <records>).
 function(_velmora_help_text out record records)
-  velmora_help_fields("${record}" help_name help_dir definitions source)
+  velmora_help_fields("${record}" help_name help_dir definitions source help_family)
   string(REPLACE "," ";" help_definitions "${definitions}")
   set(plain ${PROJECT_SOURCE_DIR}/help/${help_name}.m)
   set(text_file ${PROJECT_SOURCE_DIR}/help/${source}.m.in)
@@ -147,6 +333,7 @@ function(_velmora_help_text out record records)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plain})
     file(READ ${plain} text)
     string(CONFIGURE "${text}" text @ONLY)
+    _velmora_help_failures(text "${text}" "${help_family}" help/${help_name}.m)
     set(${out} "${text}" PARENT_SCOPE)
     return()
   endif()
@@ -157,7 +344,7 @@ function(_velmora_help_text out record records)
 
   set(help_plugins "")
   foreach(other ${records})
-    if(other MATCHES "^(.*)\\|${source}$")
+    if(other MATCHES "^([^|]*\\|[^|]*\\|[^|]*)\\|${source}\\|")
       list(APPEND help_plugins "${CMAKE_MATCH_1}")
     endif()
   endforeach()
@@ -184,6 +371,7 @@ function(_velmora_help_text out record records)
   endif()
   # The text's variables, filled in here, where the script set them.
   string(CONFIGURE "${text}" text @ONLY)
+  _velmora_help_failures(text "${text}" "${help_family}" help/${source}.m.in)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -191,6 +379,22 @@ endfunction()
 function(velmora_write_help)
   get_property(records GLOBAL PROPERTY VELMORA_HELP_PLUGINS)
   list(REMOVE_DUPLICATES records)
+  # Every catalogue first: a text may quote the failures of another family.
+  set(catalogues ${VELMORA_HELP_CATALOGUES})
+  foreach(record ${records})
+    velmora_help_fields("${record}" name dir definitions source folder)
+    file(GLOB headers ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    foreach(header ${headers})
+      file(STRINGS ${header} failures REGEX "inline constexpr Failure ")
+      if(failures)
+        list(APPEND catalogues ${header})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES catalogues)
+  foreach(header ${catalogues})
+    velmora_help_catalogue(${header})
+  endforeach()
   set(written "")
   set(names "")
   set(summaries "")

@@ -17,22 +17,22 @@
 %     S   derivative sums: n-by-(N-1), made only when asked for.
 %
 %   Errors, in checking order
-%     velmora:SparsitySorting
-%       "Internal Error. Function was called with incorrect number of arguments."
+%     @FAILURE_ID kArgumentCount@
+%       @FAILURE kArgumentCount@
 %         not exactly three inputs.
-%     velmora:Discretization
-%       "Internal Error. number of states and number of states dot does not match."
+%     @FAILURE_ID kDerivativeRows@
+%       @FAILURE kDerivativeRows@
 %         rows of F differ from rows of X.
-%       "Internal Error. Number of time steps of states and states dot does not match."
+%       @FAILURE kDerivativeColumns@
 %         columns of F differ from columns of X.
-%       "Internal Error. Number of time steps of states and number of step sizes does not match."
+%       @FAILURE kStepCount@
 %         columns of X differ from numel(h) + 1 (so N = 0 always fails).
-%       "Internal Error. Input 1 (states) must hold one double per element; its data hold fewer (not a full double array)."
+%       @FAILURE kShortData[0]@
 %         (or "Input 2 (states dot)", "Input 3 (step sizes)") an input of
 %         class single, integer or logical, or sparse.
-%     velmora:InternalError
-%       "Internal Error. Output 1 (defects) could not be created: out of memory."
-%       "Internal Error. Output 2 (derivative sums) could not be created: out of memory."
+%     @FAILURE_ID kDefectsNotCreated@
+%       @FAILURE kDefectsNotCreated@
+%       @FAILURE kSumsNotCreated@
 %
 %   Pitfalls
 %     The step size multiplies the whole sum F(k) + F(k+1), with no factor
@@ -53,5 +53,5 @@
 %! [D, S] = collocationResidual ([0 1 3; 1 1 0], [1 2 2; 0 -1 0.5], [0.5 0.25]);
 %! assert (D, [-0.5 1; 0.5 -0.875]);
 %! assert (S, [3 4; -1 -0.5]);
-%!error <Internal Error\. Number of time steps of states and number of step sizes does not match\.> collocationResidual ([0 1 3], [1 2 2], 0.5)
-%!error id=velmora:Discretization collocationResidual ([0 1 3], [1 2 2], 0.5)
+%!error <@FAILURE_PATTERN kStepCount@> collocationResidual ([0 1 3], [1 2 2], 0.5)
+%!error id=@FAILURE_ID kStepCount@ collocationResidual ([0 1 3], [1 2 2], 0.5)

@@ -16,30 +16,26 @@
 %     Y   real double array of size (b*m)-by-m-by-P (always three
 %         dimensions); block j of page p is rows j*m+1 ... j*m+m of page p.
 %
-%   Errors (identifier velmora:InternalError), the first failing check
-%     "Invalid number of arguments"   not exactly one output and two inputs.
-%     "Wrong argument type"           an input not of class double.
-%     "Wrong argument complexity"     a complex input.
-%     "Sparse storage not supported"  a sparse input.
-%     "Dimensions mismatch"           H with no columns, rows of H not a
+%   Errors (identifier @FAILURE_ID kArgumentCount@), the first failing check
+%     @FAILURE kArgumentCount@   not exactly one output and two inputs.
+%     @FAILURE kType@           an input not of class double.
+%     @FAILURE kComplexity@     a complex input.
+%     @FAILURE kStorage@  a sparse input.
+%     @FAILURE kDimensions@           H with no columns, rows of H not a
 %         whole multiple of its columns, rows of J not equal to columns of
 %         H, or a size beyond 64-bit BLAS integers.
-%     "Page count mismatch"           J has a different page count from H.
-%     "Failed to allocate array"      out of memory for the result or the
+%     @FAILURE kPageCount@           J has a different page count from H.
+%     @FAILURE kAllocation@      out of memory for the result or the
 %         n-by-m scratch matrix.
-%   In Octave the BLAS takes 32-bit integers: a block dimension (or any
-%   BLAS size) above 2147483647 fails with velmora:InternalError,
-%   "dsymm: argument N does not fit the 32-bit integers of Octave's BLAS
-%   (block dimensions above 2147483647 are not supported in Octave)" (or
-%   dgemm, dger, daxpy), before anything is computed.
+@FILL 72@%   In Octave the BLAS takes 32-bit integers: a block dimension (or any BLAS size) above 2147483647 fails with @FAILURE_ID octave_binding::kBlasNarrowing@, @FAILURE octave_binding::kBlasNarrowing dsymm N@ (or dgemm, dger, daxpy), before anything is computed.
 %
 %   Pitfalls
 %     Exactly one output: a call with nothing to assign (the result going
 %     to ans at the prompt, or a statement such as pageCongruence(H, J);)
-%     asks for no output and fails with "Invalid number of arguments".
+%     asks for no output and fails with @FAILURE kArgumentCount@.
 %     One multiplier per page: a single J is not reused for every page of
 %     a stack; repeat it (repmat(J, 1, 1, P)) or the call fails with
-%     "Page count mismatch".
+%     @FAILURE kPageCount@.
 %     A zero multiplier on blocks of one number hides NaN and Inf: the
 %     BLAS skips a multiple by zero, so Y = pageCongruence(NaN, 0) is 0.
 %     Whether a zero in a wider multiplier does the same depends on the
@@ -62,5 +58,5 @@
 
 %!assert (pageCongruence ([1 7; 2 4], [1; 1]), 9)
 %!assert (pageCongruence (NaN, 0), 0)
-%!error <Dimensions mismatch> Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))
-%!error id=velmora:InternalError Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))
+%!error <@FAILURE_PATTERN kDimensions@> Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))
+%!error id=@FAILURE_ID kDimensions@ Y = pageCongruence (ones (6, 3, 4), ones (2, 3, 4))

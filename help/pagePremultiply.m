@@ -15,29 +15,25 @@
 %     Y   real double array of size (b*r)-by-n-by-P (always three
 %         dimensions); block j of page p is rows j*r+1 ... j*r+r of page p.
 %
-%   Errors (identifier velmora:InternalError), the first failing check
-%     "Invalid number of arguments"   not exactly one output and two inputs.
-%     "Wrong argument type"           an input not of class double.
-%     "Wrong argument complexity"     a complex input.
-%     "Sparse storage not supported"  a sparse input.
-%     "Dimensions mismatch"           H with no columns, rows of H not a
+%   Errors (identifier @FAILURE_ID kArgumentCount@), the first failing check
+%     @FAILURE kArgumentCount@   not exactly one output and two inputs.
+%     @FAILURE kType@           an input not of class double.
+%     @FAILURE kComplexity@     a complex input.
+%     @FAILURE kStorage@  a sparse input.
+%     @FAILURE kDimensions@           H with no columns, rows of H not a
 %         whole multiple of its columns, columns of J not equal to columns
 %         of H, or a size beyond 64-bit BLAS integers.
-%     "Page count mismatch"           J has a different page count from H.
-%     "Failed to allocate array"      out of memory for the result.
-%   In Octave the BLAS takes 32-bit integers: a block dimension (or any
-%   BLAS size) above 2147483647 fails with velmora:InternalError,
-%   "dsymm: argument N does not fit the 32-bit integers of Octave's BLAS
-%   (block dimensions above 2147483647 are not supported in Octave)",
-%   before anything is computed.
+%     @FAILURE kPageCount@           J has a different page count from H.
+%     @FAILURE kAllocation@      out of memory for the result.
+@FILL 72@%   In Octave the BLAS takes 32-bit integers: a block dimension (or any BLAS size) above 2147483647 fails with @FAILURE_ID octave_binding::kBlasNarrowing@, @FAILURE octave_binding::kBlasNarrowing dsymm N@, before anything is computed.
 %
 %   Pitfalls
 %     Exactly one output: a call with nothing to assign (the result going
 %     to ans at the prompt, or a statement such as pagePremultiply(H, J);)
-%     asks for no output and fails with "Invalid number of arguments".
+%     asks for no output and fails with @FAILURE kArgumentCount@.
 %     One multiplier per page: a single J is not reused for every page of
 %     a stack; repeat it (repmat(J, 1, 1, P)) or the call fails with
-%     "Page count mismatch".
+%     @FAILURE kPageCount@.
 %     Set OPENBLAS_NUM_THREADS=1 for small blocks: threads cost more than
 %     they gain on blocks of a few rows.
 %
@@ -52,5 +48,5 @@
 %   See also pageCongruence.
 
 %!assert (pagePremultiply ([1 9; 2 4], [1 1]), [3 6])
-%!error <Page count mismatch> Y = pagePremultiply (ones (6, 3, 4), ones (5, 3))
-%!error id=velmora:InternalError Y = pagePremultiply (ones (6, 3, 4), ones (5, 3))
+%!error <@FAILURE_PATTERN kPageCount@> Y = pagePremultiply (ones (6, 3, 4), ones (5, 3))
+%!error id=@FAILURE_ID kPageCount@ Y = pagePremultiply (ones (6, 3, 4), ones (5, 3))

@@ -24,32 +24,28 @@
 %   lists: the copy takes time in proportion to numel(g), whatever the list
 %   length.
 %
-%   Errors (identifier velmora:SparsitySorting), in checking order
-%     "Internal Error. Function was called with incorrect number of arguments."
+%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
+%     @FAILURE kWrongArgumentCount@
 %         not exactly six inputs.
-%     "Internal Error. Left and Right Side assigment must be the same number of elements."
+%     @FAILURE kCountMismatch@
 %         numel(iJ), then numel(ih), differs from numel(ig); nothing is
 %         changed.
-%     "Internal Error. Input N holds too few bytes to be read as real double values."
-%     "Internal Error. Input N holds too few bytes to be read as uint32 positions."
+%     @FAILURE kShortValues@
+%     @FAILURE kShortList@
 %         a value array of class single, integer or logical, a list of class
 %         uint8, uint16 or logical, or a sparse array with fewer stored
 %         values than elements; nothing is changed.
-%     "Internal Error. Assignment is out of bounds."
+%     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array. First printed, on two lines:
 %           indG = ig(k), numG = numel(g), indJ = iJ(k), numJ = numel(J)
 %           , indh = ih(k), numh = numel(h)
 %         (signed 32-bit: 2^32 - 1 prints as -1). The pairs before it have
 %         been applied to input 1 (in Octave: to the copy, which is lost).
-%     "Internal Error. The result array cannot be created."
+%     @FAILURE kCannotCreate@
 %         out of memory for the result.
 %
 %   Pitfalls
-%     Lists must be uint32. Class is not checked: the bytes of any other
-%     class are read as uint32 positions, so double positions (those of
-%     nearestNodeLookup, or 1:n) fed in as a list give "Internal Error.
-%     Assignment is out of bounds." (or worse, wrong positions). Convert
-%     with uint32(...).
+@FILL 76@%     Lists must be uint32. Class is not checked: the bytes of any other class are read as uint32 positions, so double positions (those of nearestNodeLookup, or 1:n) fed in as a list give @FAILURE kOutOfBounds@ (or worse, wrong positions). Convert with uint32(...).
 %
 %   Example:
 %     g = scatterDeductProduct(10, uint32([1 1]), [2 3], uint32([1 2]), [0.5 4], uint32([2 1]))
@@ -61,5 +57,5 @@
 %   See also scatterDeductScaledProduct, scatterSum.
 
 %!assert (scatterDeductProduct (10, uint32 ([1 1]), [2 3], uint32 ([1 2]), [0.5 4], uint32 ([2 1])), 0.5)
-%!error <Internal Error\. Assignment is out of bounds\.> evalc ("scatterDeductProduct ([1 2 3], uint32 (4), [1 2 3 4], uint32 (1), 1:5, uint32 (1))")
-%!error id=velmora:SparsitySorting evalc ("scatterDeductProduct ([1 2 3], uint32 (4), [1 2 3 4], uint32 (1), 1:5, uint32 (1))")
+%!error <@FAILURE_PATTERN kOutOfBounds@> evalc ("scatterDeductProduct ([1 2 3], uint32 (4), [1 2 3 4], uint32 (1), 1:5, uint32 (1))")
+%!error id=@FAILURE_ID kOutOfBounds@ evalc ("scatterDeductProduct ([1 2 3], uint32 (4), [1 2 3 4], uint32 (1), 1:5, uint32 (1))")

@@ -22,28 +22,24 @@
 %   assignment a = scatterSum(a, ...). Group updates into long lists: the
 %   copy takes time in proportion to numel(a), whatever the list length.
 %
-%   Errors (identifier velmora:SparsitySorting), in checking order
-%     "Internal Error. Function was called with incorrect number of arguments."
+%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
+%     @FAILURE kWrongArgumentCount@
 %         not exactly four inputs.
-%     "Internal Error. Left and Right Side assigment must be the same number of elements."
+%     @FAILURE kCountMismatch@
 %         numel(is) differs from numel(ia); nothing is changed.
-%     "Internal Error. Input N holds too few bytes to be read as real double values."
-%     "Internal Error. Input N holds too few bytes to be read as uint32 positions."
+%     @FAILURE kShortValues@
+%     @FAILURE kShortList@
 %         a value array of class single, integer or logical, a list of class
 %         uint8, uint16 or logical, or a sparse array with fewer stored
 %         values than elements; nothing is changed.
-%     "Internal Error. Assignment is out of bounds."
+%     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; the pairs before it have
 %         been applied to input 1 (in Octave: to the copy, which is lost).
-%     "Internal Error. The result array cannot be created."
+%     @FAILURE kCannotCreate@
 %         out of memory for the result.
 %
 %   Pitfalls
-%     Lists must be uint32. Class is not checked: the bytes of any other
-%     class are read as uint32 positions, so double positions (those of
-%     nearestNodeLookup, or 1:n) fed in as a list give "Internal Error.
-%     Assignment is out of bounds." (or worse, wrong positions). Convert
-%     with uint32(...).
+@FILL 76@%     Lists must be uint32. Class is not checked: the bytes of any other class are read as uint32 positions, so double positions (those of nearestNodeLookup, or 1:n) fed in as a list give @FAILURE kOutOfBounds@ (or worse, wrong positions). Convert with uint32(...).
 %
 %   Example:
 %     a = scatterSum([0 0], uint32([2 2 1]), [1.5 2.5 4], uint32([1 2 3]))
@@ -56,5 +52,5 @@
 %   scatterDeductProduct, scatterDeductScaledProduct.
 
 %!assert (scatterSum ([0 0], uint32 ([2 2 1]), [1.5 2.5 4], uint32 ([1 2 3])), [4 4])
-%!error <Internal Error\. Assignment is out of bounds\.> scatterSum ([0 0], uint32 (3), 1, uint32 (1))
-%!error id=velmora:SparsitySorting scatterSum ([0 0], uint32 (3), 1, uint32 (1))
+%!error <@FAILURE_PATTERN kOutOfBounds@> scatterSum ([0 0], uint32 (3), 1, uint32 (1))
+%!error id=@FAILURE_ID kOutOfBounds@ scatterSum ([0 0], uint32 (3), 1, uint32 (1))

@@ -19,27 +19,23 @@
 %
 %   Each call copies all of a once, then makes one pass over the pairs.
 %
-%   Errors (identifier velmora:SparsitySorting), in checking order
-%     "Internal Error. Function was called with incorrect number of arguments."
+%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
+%     @FAILURE kWrongArgumentCount@
 %         not exactly five inputs.
-%     "Internal Error. Left and Right Side assigment must be the same number of elements."
+%     @FAILURE kCountMismatch@
 %         numel(is), then numel(w), differs from numel(ia).
-%     "Internal Error. Input N holds too few bytes to be read as real double values."
-%     "Internal Error. Input N holds too few bytes to be read as uint32 positions."
+%     @FAILURE kShortValues@
+%     @FAILURE kShortList@
 %         a value array or the weights of class single, integer or logical,
 %         a list of class uint8, uint16 or logical, or a sparse array with
 %         fewer stored values than elements.
-%     "Internal Error. Assignment is out of bounds."
+%     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; input 1 is unchanged.
-%     "Internal Error. The result array cannot be created."
+%     @FAILURE kCannotCreate@
 %         out of memory for the copy.
 %
 %   Pitfalls
-%     Lists must be uint32. Class is not checked: the bytes of any other
-%     class are read as uint32 positions, so double positions (those of
-%     nearestNodeLookup, or 1:n) fed in as a list give "Internal Error.
-%     Assignment is out of bounds." (or worse, wrong positions). Convert
-%     with uint32(...).
+@FILL 76@%     Lists must be uint32. Class is not checked: the bytes of any other class are read as uint32 positions, so double positions (those of nearestNodeLookup, or 1:n) fed in as a list give @FAILURE kOutOfBounds@ (or worse, wrong positions). Convert with uint32(...).
 %
 %   Example:
 %     a = [1 1];
@@ -55,5 +51,5 @@
 %! b = scatterSumScaled (a, uint32 ([1 2 1]), [10 20], uint32 ([2 1 1]), [0.5 2 1]);
 %! assert (b, [21 21]);
 %! assert (a, [1 1]);
-%!error <Internal Error\. Left and Right Side assigment must be the same number of elements\.> scatterSumScaled ([1 1], uint32 (1), 1, uint32 (1), [1 2])
-%!error id=velmora:SparsitySorting scatterSumScaled ([1 1], uint32 (1), 1, uint32 (1), [1 2])
+%!error <@FAILURE_PATTERN kCountMismatch@> scatterSumScaled ([1 1], uint32 (1), 1, uint32 (1), [1 2])
+%!error id=@FAILURE_ID kCountMismatch@ scatterSumScaled ([1 1], uint32 (1), 1, uint32 (1), [1 2])
