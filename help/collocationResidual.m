@@ -27,9 +27,13 @@
 %         columns of F differ from columns of X.
 %       @FAILURE kStepCount@
 %         columns of X differ from numel(h) + 1 (so N = 0 always fails).
+%       @FAILURE kNotElementData[0]@
+%         (or input 2, 3 by name) a cell, struct, function handle or object.
 %       @FAILURE kShortData[0]@
-%         (or "Input 2 (states dot)", "Input 3 (step sizes)") an input of
-%         class single, integer or logical, or sparse.
+%         (or input 2, 3 by name) an input of class single, integer or
+%         logical, or sparse.
+%       @FAILURE kUnavailable[0]@
+%         (or input 2, 3 by name) data the host could not produce.
 %     @FAILURE_ID kDefectsNotCreated@
 %       @FAILURE kDefectsNotCreated@
 %       @FAILURE kSumsNotCreated@

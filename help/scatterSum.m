@@ -27,11 +27,17 @@
 %         not exactly four inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is) differs from numel(ia); nothing is changed.
+%     @FAILURE kNotElementData@
+%         input N is a cell, struct, function handle or object; nothing
+%         is changed.
 %     @FAILURE kShortValues@
 %     @FAILURE kShortList@
 %         a value array of class single, integer or logical, a list of class
 %         uint8, uint16 or logical, or a sparse array with fewer stored
 %         values than elements; nothing is changed.
+%     @FAILURE kUnavailable@
+%         input N holds data the host could not produce; nothing is
+%         changed.
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; the pairs before it have
 %         been applied to input 1 (in Octave: to the copy, which is lost).

@@ -24,11 +24,17 @@
 %         not exactly five inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is), then numel(w), differs from numel(ia).
+%     @FAILURE kNotElementData@
+%         input N is a cell, struct, function handle or object; nothing
+%         is changed.
 %     @FAILURE kShortValues@
 %     @FAILURE kShortList@
 %         a value array or the weights of class single, integer or logical,
 %         a list of class uint8, uint16 or logical, or a sparse array with
 %         fewer stored values than elements.
+%     @FAILURE kUnavailable@
+%         input N holds data the host could not produce; nothing is
+%         changed.
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; input 1 is unchanged.
 %     @FAILURE kCannotCreate@

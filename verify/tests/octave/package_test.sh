@@ -15,8 +15,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tarball=$(VELMORA_BUILD_DIR=$build bash "$here/../../../scripts/make-octave-package.sh" "$work" | tail -1)
 scripts=$(printf ", '%s'" "$@")
-# The build's plug-in list, which the scripts read (registeredPlugins.m).
+# The build's plug-in list, which the scripts read (registeredPlugins.m), and
+# the cases it wrote for casesTest (caseTable.m).
 export VELMORA_PLUGIN_LIST=$build/velmora-plugins.txt
+cases=$build/verify/cases/octave
 # The exports and instructions of every MEX file built, given its folder.
 check="bash $here/check_built.sh $build/velmora-plugins.txt"
 octave=(octave-cli --no-gui --norc --no-history --no-window-system -q)
@@ -24,12 +26,12 @@ case $mode in
   package)
     mkdir "$work/home"
     HOME=$work/home "${octave[@]}" --eval \
-      "addpath('$here', '$probes'); packageTest('$tarball', '$check'$scripts)"
+      "addpath('$here', '$probes', '$cases'); packageTest('$tarball', '$check'$scripts)"
     ;;
   build-script)
     mkdir "$work/unpacked"
     "${octave[@]}" --eval \
-      "addpath('$here', '$probes'); buildScriptTest('$tarball', '$work/unpacked'$scripts)"
+      "addpath('$here', '$probes', '$cases'); buildScriptTest('$tarball', '$work/unpacked'$scripts)"
     $check "$work/unpacked/mex" .mex
     ;;
   *)
