@@ -146,7 +146,8 @@ std::vector<Case> casesOfBuild(const Build& b) {
         make("nan_first_in_grid2", 2, [=] { return Values{r({0, 1, 2}), r({kNaN, 1.9})}; },
              row({1, 3}, {kNaN, kFar})),
         make("nan_node_of_grid2_among_three", 2,
-             [=] { return Values{r({0, 1, 2}), r({0.5, kNaN, 1.7})}; }),
+             [=] { return Values{r({0, 1, 2}), r({0.5, kNaN, 1.7})}; },
+             row({1, 1, 3}, {0.5, kNaN, 0.30000000000000004})),
         // A NaN node of grid 1 stops the walk: no node after it is matched.
         make("nan_node_of_grid1_stops_the_walk", 2,
              [=] { return Values{r({0, kNaN, 2}), r({1.5})}; }, row({1}, {1.5})),
@@ -166,7 +167,8 @@ std::vector<Case> casesOfBuild(const Build& b) {
              rowPositions({1, 3})),
         make("output_count_two", 2, [] { return Values{r({0, 1, 2}), r({0.2, 1.9})}; },
              row({1, 3}, {0.2, kFar})),
-        make("one_node_to_place_no_output", 0, [] { return Values{r({0, 1}), r({0.4})}; }),
+        make("one_node_to_place_no_output", 0, [] { return Values{r({0, 1}), r({0.4})}; },
+             rowPositions({1})),
         make("empty_row_grid2", 2, [=] { return Values{g0123(), empty(1, 0)}; },
              row({}, {})),
         make("empty_row_grid2_on_two_nodes", 2, [] { return Values{r({0, 1}), empty(1, 0)}; },
@@ -182,9 +184,11 @@ std::vector<Case> casesOfBuild(const Build& b) {
         make("complex_grids_read_their_real_parts", 2,
              [] { return Values{Value::complexDoubles({1, 1}), Value::complexDoubles({1, 1})}; },
              row({1}, {0})),
-        // rows(g2) rows: a 1 x 2 x 3 grid 1 is a vector of six nodes.
+        // A 1 x 2 x 3 grid 1 is a vector of six nodes; 2.5 ties between the
+        // third and the fourth and keeps the third.
         make("nd_grid1", 2,
-             [] { return Values{Value::doubles({1, 2, 3}, {0, 1, 2, 3, 4, 5}), r({2.5})}; }),
+             [] { return Values{Value::doubles({1, 2, 3}, {0, 1, 2, 3, 4, 5}), r({2.5})}; },
+             row({3}, {0.5})),
 
         // ---- input and output counts ----------------------------------------
         make("three_inputs_three_outputs", 3,
