@@ -186,24 +186,6 @@ inline std::vector<PluginReference> gridReferences() {
                                     },
                                     raisedBy(build, catalogue::kPositionsNotCreated)};
         r.random = randomGridCall;
-        r.worked = {
-            // G1 = 0 1 2 3, G2 = 0.4 0.5 2.9: 0.4 stays at node 1; 0.5 ties
-            // between nodes 1 and 2 and keeps 1; 2.9 walks on to node 4, at
-            // 3 - 2.9 rounded.
-            {"ties keep the cursor", 2,
-             [] { return Values{Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}; },
-             {{{1, 3}, {1, 1, 4}}, {{1, 3}, {0.4, 0.5, 0.10000000000000009}}},
-             {}},
-            // The outputs take grid 2's shape; the positions alone for one.
-            {"a column to place", 1,
-             [] { return Values{Value::row({0, 1, 2, 3}), Value::column({0.4, 0.5, 2.9})}; },
-             {{{3, 1}, {1, 1, 4}}},
-             {}},
-            {"nodes on an empty grid", 2,
-             [] { return Values{Value::doubles({1, 0}), Value::row({1})}; },
-             {},
-             raisedBy(build, catalogue::kEmptyGrid1)},
-        };
         all.push_back(std::move(r));
     }
     return all;

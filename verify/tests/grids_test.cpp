@@ -1,11 +1,13 @@
 // nearestNodeLookup in its three builds (and the platform default), through
 // the embedded host, and its walk without one.
+#include "case_table.h"
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "grid_messages.h"
 #include "nearest_node_reference.h"
-#include "plugin_calls.h"
 #include "nearest_node_walk.h"
+#include "plugin_calls.h"
+#include "run_case.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +16,14 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 using namespace velmora::embedded;
@@ -106,170 +108,145 @@ TEST(Messages, AreTheTextsCallersMatch) {
     }
 }
 
-// ---- the table of cases, crossed with the builds ----------------------------
+// ---- the lookup's cases (verify/cases/grid_cases.cpp) ------------------------
+//
+// cases_test holds every case to its reference and its stated outcome; here,
+// what the lookup promises of every call, stated or not, and how its builds
+// differ.
 
-// A call's outcome: a failure message, or positions and distances (in grid
-// 2's shape).
-struct Outcome {
-    std::string message;  // empty: success
-    std::vector<double> positions, distances;
-};
-Outcome fails(std::string message) { return {std::move(message), {}, {}}; }
-Outcome gives(std::vector<double> positions, std::vector<double> distances) {
-    return {"", std::move(positions), std::move(distances)};
+using velmora::cases::Case;
+using velmora::cases::CaseRun;
+
+std::vector<const Case*> lookupCases() {
+    static const std::vector<Case> cases = velmora::cases::gridCases();
+    std::vector<const Case*> all;
+    for (const Case& c : cases) all.push_back(&c);
+    return all;
 }
 
-struct LookupCase {
-    std::string name;
-    std::function<std::vector<Value>()> inputs;
-    int nlhs;
-    Outcome outcome;                 // every build, unless overridden below
-    std::optional<Outcome> win64 = std::nullopt;  // the 64-bit Windows build (no ascent test)
-    std::optional<Outcome> win32 = std::nullopt;  // the 32-bit Windows build
-};
-
-std::function<std::vector<Value>()> grids(Value g1, Value g2) {
-    return [g1, g2] { return std::vector<Value>{g1, g2}; };
+const BuildInfo& buildOf(const Case& c) {
+    for (const BuildInfo& build : kBuilds)
+        if (build.plugin == c.file) return build;
+    throw std::invalid_argument("no build of the lookup in " + c.file);
 }
 
-const double kFar = 0.10000000000000009;  // |2.9 - 3| in double arithmetic
+std::string caseTestName(const Case& c) { return buildOf(c).name + "_" + c.name; }
 
-std::vector<LookupCase> lookupCases() {
-    const Value g0123 = Value::row({0, 1, 2, 3});
-    const Value wide = Value::sparse(1, (mwSize{1} << 32) + 1, 1);  // 2^32 + 1 nodes, 1 stored
-    const Value tall = Value::sparse((mwSize{1} << 32) + 1, 1, 1);
-    return {
-        // results
-        {"WorkedExampleRow", grids(g0123, Value::row({0.4, 0.5, 2.9})), 2,
-         gives({1, 1, 4}, {0.4, 0.5, kFar})},
-        {"WorkedExampleColumn", grids(g0123, Value::column({0.4, 0.5, 2.9})), 2,
-         gives({1, 1, 4}, {0.4, 0.5, kFar})},
-        {"Grid1AsColumn", grids(Value::column({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})), 2,
-         gives({1, 1, 4}, {0.4, 0.5, kFar})},
-        {"MidwayGoesToLowerNode", grids(g0123, Value::scalar(1.5)), 2, gives({2}, {0.5})},
-        {"BelowFirstAndBeyondLast", grids(g0123, Value::row({-5, 1.5, 10})), 2,
-         gives({1, 2, 4}, {5, 0.5, 7})},
-        {"SingleNodeGrid1", grids(Value::scalar(5), Value::column({1, 7})), 2,
-         gives({1, 1}, {4, 2})},
-        {"EqualRoundedDistancesStopTheWalk",
-         grids(Value::row({0, 1, 2, 1e17}), Value::scalar(1e17)), 2, gives({1}, {1e17})},
-        {"NaNNodeOfGrid2KeepsTheCursor", grids(g0123, Value::row({1.2, kNaN, 2.9})), 2,
-         gives({2, 2, 4}, {0.19999999999999996, kNaN, kFar})},
-        {"CursorNeverMovesOntoNaNOfGrid1",
-         grids(Value::row({0, kNaN, 2}), Value::row({1.9})), 2, gives({1}, {1.9})},
-        {"FirstNodeOfGrid1NaN", grids(Value::row({kNaN, 1, 2}), Value::row({0.5, 1.5})), 2,
-         gives({1, 1}, {kNaN, kNaN})},
-        {"OneOutputOnly", grids(g0123, Value::row({0.4, 2.9})), 1, gives({1, 4}, {})},
-        {"NoOutputsAskedFor", grids(g0123, Value::row({0.4, 2.9})), 0, gives({1, 4}, {})},
-        {"EmptyRowGrid2", grids(g0123, Value::doubles({1, 0})), 2, gives({}, {})},
-        {"EmptyColumnGrid2", grids(g0123, Value::doubles({0, 1})), 2, gives({}, {})},
-        {"BothGridsEmpty", grids(Value::doubles({0, 1}), Value::doubles({1, 0})), 2,
-         gives({}, {})},
-        {"ComplexGridsReadTheirRealParts",
-         grids(Value::complexDoubles({1, 1}), Value::complexDoubles({1, 1})), 2,
-         gives({1}, {0})},
-        // count, type and shape checks, in order
-        {"ThreeInputsThreeOutputs",
-         [] { return std::vector<Value>{Value::scalar(1), Value::scalar(2), Value::scalar(3)}; },
-         3, fails(catalogue::kInputCount.message)},
-        {"OneInput", [] { return std::vector<Value>{Value::scalar(1)}; }, 1,
-         fails(catalogue::kInputCount.message)},
-        {"ThreeOutputs", grids(g0123, Value::scalar(1)), 3, fails(catalogue::kOutputCount.message)},
-        {"Grid1NotDouble", grids(Value::uint32Row({0, 1}), Value::uint32Row({1})), 1,
-         fails(messageOf(catalogue::kNotDouble, 1))},
-        {"Grid2NotDouble", grids(g0123, Value::numeric(mxSINGLE_CLASS, {1, 2})), 1,
-         fails(messageOf(catalogue::kNotDouble, 2))},
-        {"Grid2NotDoubleAndGrid1Matrix",
-         grids(Value::doubles({2, 3}), Value::numeric(mxINT8_CLASS, {1, 2})), 1,
-         fails(messageOf(catalogue::kNotDouble, 2))},
-        {"Grid1ZeroByZero", grids(Value::doubles({0, 0}), Value::scalar(1)), 1,
-         fails(messageOf(catalogue::kNotVector, 1))},
-        {"Grid1Matrix", grids(Value::doubles({2, 3}), Value::doubles({2, 3})), 1,
-         fails(messageOf(catalogue::kNotVector, 1))},
-        {"Grid2Matrix", grids(g0123, Value::doubles({2, 3})), 1,
-         fails(messageOf(catalogue::kNotVector, 2))},
-        {"Grid2ZeroByZero", grids(g0123, Value::doubles({0, 0})), 1,
-         fails(messageOf(catalogue::kNotVector, 2))},
-        // ascent tests (32-bit Windows and macOS builds)
-        {"RepeatedNodeOfGrid1", grids(Value::row({0, 1, 1, 2}), Value::scalar(1.2)), 2,
-         fails(messageOf(catalogue::kNotAscending, 1)), gives({2}, {0.19999999999999996})},
-        {"DescendingGrid1", grids(Value::row({3, 2, 1, 0}), Value::scalar(0.5)), 2,
-         fails(messageOf(catalogue::kNotAscending, 1)), gives({3}, {0.5})},
-        {"BackwardsGrid2", grids(g0123, Value::row({2.9, 0.4})), 2,
-         fails(messageOf(catalogue::kNotAscending, 2)), gives({4, 4}, {kFar, 2.6})},
-        {"BothOutOfOrderGrid1First", grids(Value::row({1, 0}), Value::row({1, 0})), 2,
-         fails(messageOf(catalogue::kNotAscending, 1)), gives({1, 2}, {0, 0})},
-        {"NaNPassesTheAscentTest", grids(Value::row({0, kNaN, 0}), Value::row({kNaN, -1})), 2,
-         gives({1, 1}, {kNaN, 1})},
-        // left to this implementation
-        {"EmptyGrid1NonEmptyGrid2", grids(Value::doubles({1, 0}), Value::scalar(1)), 2,
-         fails(catalogue::kEmptyGrid1.message)},
-        {"SparseGrid1", grids(Value::sparse(1, 4, 4), Value::scalar(1)), 2,
-         fails(messageOf(catalogue::kSparse, 1))},
-        {"SparseGrid2", grids(g0123, Value::sparse(3, 1, 1)), 2,
-         fails(messageOf(catalogue::kSparse, 2))},
-        {"Grid2Beyond32BitCounts", grids(g0123, wide), 2,
-         fails(messageOf(catalogue::kSparse, 2)), std::nullopt,
-         fails(messageOf(catalogue::kTooLarge, 2))},
-        {"Grid1Beyond32BitCounts", grids(tall, Value::scalar(1)), 2,
-         fails(messageOf(catalogue::kSparse, 1)), std::nullopt,
-         fails(messageOf(catalogue::kTooLarge, 1))},
-    };
-}
+class LookupCase : public ::testing::TestWithParam<const Case*> {};
 
-const std::vector<LookupCase>& allCases() {
-    static const std::vector<LookupCase> cases = lookupCases();
-    return cases;
-}
-
-class NearestNodeLookupCase
-    : public ::testing::TestWithParam<std::tuple<BuildInfo, size_t>> {
-protected:
-    void TearDown() override { clearAllocationFaults(); }
-};
-
-TEST_P(NearestNodeLookupCase, GivesItsOutcomeInTheBuildsStyle) {
-    const BuildInfo& build = std::get<0>(GetParam());
-    const LookupCase& c = allCases()[std::get<1>(GetParam())];
-    const Outcome& expected = build.name == "win64" && c.win64   ? *c.win64
-                              : build.name == "win32" && c.win32 ? *c.win32
-                                                                 : c.outcome;
-    const std::vector<Value> inputs = c.inputs();
-    const CallResult r = plugin(build).call(c.nlhs, pointers(inputs));
-    EXPECT_TRUE(r.hostFaults.empty()) << r.hostFaults.front();
-    for (bool changed : r.inputChanged) EXPECT_FALSE(changed);
-    if (!expected.message.empty()) {
-        ASSERT_TRUE(r.failed) << "expected: " << expected.message;
-        EXPECT_EQ(r.message, expected.message);
-        EXPECT_EQ(r.identifier, build.identifier ? kInvalidInput : "");
+// A refusal: in the build's style (the identifier only in the 64-bit Windows
+// build, velmora:InternalError for data the host could not produce), before
+// any output slot is written. A result: one array per output asked for (at
+// least one), each of rows(g2) rows and numel(g2) / rows(g2) columns (the
+// product of g2's other dimensions), the positions whole numbers 1 ...
+// numel(g1) and the distances abs(g2(j) - g1(p(j))) bit for bit.
+TEST_P(LookupCase, RefusesInItsBuildsStyleOrPlacesEveryNodeOfGrid2) {
+    const Case& c = *GetParam();
+    const BuildInfo& build = buildOf(c);
+    const CaseRun run = velmora::cases::runCase(c, plugin(build));
+    const CallResult& r = run.judged.result;
+    const std::vector<Value>& inputs = run.inputs.held;
+    if (r.failed) {
+        const bool unavailable = r.message == messageOf(catalogue::kUnavailable, 1) ||
+                                 r.message == messageOf(catalogue::kUnavailable, 2);
+        EXPECT_EQ(r.identifier, !build.identifier ? ""
+                                : unavailable     ? catalogue::kInternalError
+                                                  : kInvalidInput)
+            << r.message;
         for (bool written : r.slotWritten) EXPECT_FALSE(written);
         EXPECT_EQ(r.strayArraysFreed, 0u);
         return;
     }
     ASSERT_TRUE(accepted(r));
-    const Dims shape = inputs[1].dims();
+    ASSERT_EQ(inputs.size(), 2u);
+    const std::vector<double> g1 = inputs[0].values(), g2 = inputs[1].values();
+    const Dims g2Dims = inputs[1].dims();
+    mwSize columns = 1;
+    for (size_t d = 1; d < g2Dims.size(); ++d) columns *= g2Dims[d];
+    const Dims shape{g2Dims[0], columns};
     const size_t slots = static_cast<size_t>(std::max(c.nlhs, 1));
     ASSERT_EQ(r.outputs.size(), slots);
-    ASSERT_TRUE(r.output(0));
-    EXPECT_EQ(r.output(0).dims(), shape);
-    EXPECT_TRUE(sameDoubles(r.output(0).values(), expected.positions))
-        << show(r.output(0).values());
-    if (c.nlhs >= 2) {
-        ASSERT_TRUE(r.output(1));
-        EXPECT_EQ(r.output(1).dims(), shape);
-        EXPECT_TRUE(sameDoubles(r.output(1).values(), expected.distances))
-            << show(r.output(1).values());
+    for (size_t k = 0; k < slots; ++k) {
+        ASSERT_TRUE(r.output(k)) << "output " << k + 1;
+        EXPECT_EQ(r.output(k).dims(), shape) << "output " << k + 1;
     }
-    EXPECT_EQ(r.strayArraysFreed, 0u);
+    const std::vector<double> positions = r.output(0).values();
+    ASSERT_EQ(positions.size(), g2.size());
+    for (size_t j = 0; j < g2.size(); ++j) {
+        const double p = positions[j];
+        ASSERT_TRUE(p >= 1 && p <= double(g1.size()) && p == std::floor(p))
+            << "node " << j + 1 << " of grid 2 placed at " << p;
+        if (slots < 2) continue;
+        const double distance = std::fabs(g2[j] - g1[size_t(p) - 1]);
+        EXPECT_TRUE(velmora::testing::sameDouble(r.output(1).values().at(j), distance))
+            << "node " << j + 1 << " of grid 2";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllBuilds, NearestNodeLookupCase,
-    ::testing::Combine(::testing::ValuesIn(kBuilds),
-                       ::testing::Range(size_t{0}, allCases().size())),
-    [](const ::testing::TestParamInfo<NearestNodeLookupCase::ParamType>& info) {
-        return std::get<0>(info.param).name + "_" + allCases()[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, LookupCase, ::testing::ValuesIn(lookupCases()),
+                         [](const auto& info) { return caseTestName(*info.param); });
+
+struct Outcome {
+    bool failed;
+    std::string identifier, message;
+    std::vector<std::vector<double>> outputs;
+    std::vector<Dims> dims;
+};
+
+Outcome outcomeOf(const Case& c) {
+    const CaseRun run = velmora::cases::runCase(c, plugin(buildOf(c)));
+    const CallResult& r = run.judged.result;
+    Outcome o{r.failed, r.identifier, r.message, {}, {}};
+    if (!r.failed)
+        for (size_t k = 0; k < r.outputs.size(); ++k) {
+            o.outputs.push_back(r.output(k) ? r.output(k).values() : std::vector<double>{});
+            o.dims.push_back(r.output(k) ? r.output(k).dims() : Dims{});
+        }
+    return o;
+}
+
+bool sameResult(const Outcome& a, const Outcome& b) {
+    if (a.failed != b.failed || a.message != b.message || a.dims != b.dims) return false;
+    for (size_t k = 0; k < a.outputs.size(); ++k)
+        if (!sameDoubles(a.outputs[k], b.outputs[k])) return false;
+    return true;
+}
+
+// The builds on the same cases: the platform default is the macOS build, call
+// for call; the 32-bit Windows build differs from it only where it cannot
+// count the nodes; the 64-bit Windows build only in raising with an
+// identifier, and where the macOS build refuses grids out of order.
+TEST(LookupCaseBuilds, DifferOnlyWhereTheirBuildsDo) {
+    std::map<std::string, std::map<std::string, const Case*>> byName;
+    for (const Case* c : lookupCases()) byName[c->name][buildOf(*c).name] = c;
+    const std::string tooLarge[] = {messageOf(catalogue::kTooLarge, 1),
+                                    messageOf(catalogue::kTooLarge, 2)};
+    const std::string notAscending[] = {messageOf(catalogue::kNotAscending, 1),
+                                        messageOf(catalogue::kNotAscending, 2)};
+    for (const auto& [name, builds] : byName) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(builds.size(), std::size(kBuilds)) << "a case missing from some build";
+        const Outcome macos = outcomeOf(*builds.at("macos"));
+        const Outcome fallback = outcomeOf(*builds.at("default"));
+        EXPECT_TRUE(sameResult(fallback, macos) && fallback.identifier == macos.identifier)
+            << "default build: " << fallback.message;
+        const Outcome win32 = outcomeOf(*builds.at("win32"));
+        const bool counted = win32.failed && (win32.message == tooLarge[0] ||
+                                              win32.message == tooLarge[1]);
+        if (!counted) {
+            EXPECT_TRUE(sameResult(win32, macos) && win32.identifier == macos.identifier)
+                << "32-bit Windows build: " << win32.message;
+        }
+        const Outcome win64 = outcomeOf(*builds.at("win64"));
+        const bool ordered = macos.failed && (macos.message == notAscending[0] ||
+                                              macos.message == notAscending[1]);
+        if (ordered) {
+            EXPECT_NE(win64.message, macos.message) << "the 64-bit build tests no ascent";
+        } else {
+            EXPECT_TRUE(sameResult(win64, macos)) << "64-bit Windows build: " << win64.message;
+        }
+    }
+}
 
 // ---- per build --------------------------------------------------------------
 

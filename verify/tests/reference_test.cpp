@@ -399,31 +399,16 @@ TEST(Compare, InPlaceOutputMustBeInputOnesData) {
 
 // ---- nearest-node lookup -------------------------------------------------------
 
-std::vector<double> doublesOf(const ExpectedArray& a) {
-    std::vector<double> values(a.bytes.size() / sizeof(double));
-    std::memcpy(values.data(), a.bytes.data(), a.bytes.size());
-    return values;
-}
-
-TEST(GridReference, WorkedExample) {
-    // G1 = 0 1 2 3, G2 = 0.4 0.5 2.9: 0.4 stays at node 1; 0.5 ties between
-    // nodes 1 and 2 and keeps 1; 2.9 walks on to node 4, at 3 - 2.9 rounded.
+// The lookup's cases (verify/cases/grid_cases.cpp) hold the reference to the
+// positions and distances of each build. Here: its distances are predicted
+// bit for bit, so a distance one unit in the last place off is told from the
+// right one, in every build.
+TEST(GridReference, TellsADistanceOneUnitInTheLastPlaceOff) {
     const std::vector<Value> in = {Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})};
     for (const GridBuild& build : {kWin64Grids, kWin32Grids, kMacosGrids}) {
-        const Prediction two = predict(of(2, in), build);
-        ASSERT_FALSE(two.failure) << messageOf(two);
-        ASSERT_EQ(two.outputs.size(), 2u);
-        EXPECT_EQ(two.outputs[0].dims, (Dims{1, 3}));
-        EXPECT_EQ(two.outputs[1].dims, (Dims{1, 3}));
-        EXPECT_EQ(two.outputs[0].bytes, bytesOf({1, 1, 4}));
-        EXPECT_EQ(two.outputs[1].bytes, bytesOf({0.4, 0.5, 0.10000000000000009}));
-        for (int nlhs : {0, 1}) {
-            const Prediction one = predict(of(nlhs, in), build);
-            ASSERT_EQ(one.outputs.size(), 1u) << "only the positions";
-            EXPECT_EQ(one.outputs[0].bytes, two.outputs[0].bytes);
-        }
-        // A wrong position or distance is told from the right one.
         const Inputs before = of(2, in);
+        const Prediction two = predict(before, build);
+        ASSERT_FALSE(two.failure) << messageOf(two);
         const std::vector<const Value*> now = pointersTo(in);
         const Value positions = Value::row({1, 1, 4});
         EXPECT_EQ(compare(before, now,
@@ -435,119 +420,6 @@ TEST(GridReference, WorkedExample) {
                   "");
         EXPECT_NE(compare(before, now, succeeded({positions, Value::row({0.4, 0.5, 0.1})}), two),
                   "");
-    }
-    // Outputs take grid 2's shape.
-    const std::vector<Value> column = {Value::row({0, 1, 2, 3}), Value::column({0.4, 0.5, 2.9})};
-    EXPECT_EQ(predict(of(1, column), kMacosGrids).outputs[0].dims, (Dims{3, 1}));
-}
-
-TEST(GridReference, EqualOrNaNDistancesStopTheCursor) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        const char* what;
-        std::vector<double> g1, g2, positions, distances;
-    };
-    const std::vector<Case> cases = {
-        {"a tie keeps the lower node", {0, 2, 4}, {3}, {2}, {1}},
-        // 1e17 - 0, 1e17 - 1 and 1e17 - 2 round to the same double.
-        {"rounded equal distances stop before a nearer node", {0, 1, 2, 1e17}, {1e17}, {1}, {1e17}},
-        {"a NaN node of grid 1 stops the walk", {0, nan, 2}, {1.5}, {1}, {1.5}},
-        // The node after a NaN walks on from where the NaN left the cursor.
-        {"a NaN node of grid 2 keeps the cursor", {0, 1, 2}, {nan, 1.9}, {1, 3},
-         {nan, 0.10000000000000009}},
-        {"the cursor never walks back", {0, 1, 2}, {1.9, 2.5}, {3, 3}, {0.10000000000000009, 0.5}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Prediction p = predict(of(2, {Value::row(c.g1), Value::row(c.g2)}), kMacosGrids);
-        ASSERT_FALSE(p.failure) << messageOf(p);
-        ASSERT_EQ(p.outputs.size(), 2u);
-        EXPECT_EQ(doublesOf(p.outputs[0]), c.positions);
-        const std::vector<double> distances = doublesOf(p.outputs[1]);
-        ASSERT_EQ(distances.size(), c.distances.size());
-        for (size_t j = 0; j < distances.size(); ++j) {
-            if (std::isnan(c.distances[j]))
-                EXPECT_TRUE(std::isnan(distances[j])) << "node " << j + 1;
-            else
-                EXPECT_EQ(distances[j], c.distances[j]) << "node " << j + 1;
-        }
-    }
-}
-
-TEST(GridReference, ChecksInTheGatewaysOrderInEachBuildsStyle) {
-    namespace catalogue = velmora::grids;
-    const std::string invalid = "velmora:InvalidInput", internal = "velmora:InternalError";
-    struct Build {
-        const char* file;
-        bool identifiers, ascent, counts64;
-    };
-    const std::vector<Build> builds = {{"win64/nearestNodeLookup", true, false, true},
-                                       {"win32/nearestNodeLookup", false, true, false},
-                                       {"macos/nearestNodeLookup", false, true, true},
-                                       {"nearestNodeLookup", false, true, true}};
-    const uint64_t beyond32 = uint64_t{1} << 32;
-    for (const Build& b : builds) {
-        SCOPED_TRACE(b.file);
-        const GridBuild build = gridBuildOf(b.file);
-        struct Case {
-            const char* what;
-            int nlhs;
-            std::vector<Value> inputs;
-            std::optional<std::string> message;  // none: the call succeeds
-            std::string identifier;              // in the builds that raise with one
-        };
-        // The ascent refusal of input `input`, in the builds that test it.
-        const auto ascent = [&b](int input) -> std::optional<std::string> {
-            if (!b.ascent) return std::nullopt;
-            return velmora::messageOf(catalogue::kNotAscending, input);
-        };
-        const std::vector<Case> cases = {
-            {"one input", 1, {Value::row({0, 1})}, velmora::messageOf(catalogue::kInputCount),
-             invalid},
-            {"three outputs", 3, {Value::row({0, 1}), Value::row({1})},
-             velmora::messageOf(catalogue::kOutputCount), invalid},
-            {"classes before shapes", 1,
-             {Value::doubles({2, 2}), Value::numeric(mxSINGLE_CLASS, {1, 2})},
-             velmora::messageOf(catalogue::kNotDouble, 2), invalid},
-            {"input 1 not a vector", 1,
-             {Value::doubles({2, 2}), Value::numeric(mxDOUBLE_CLASS, {2, 2})},
-             velmora::messageOf(catalogue::kNotVector, 1), invalid},
-            {"input 1 sparse", 1, {Value::sparse(1, 3, 3), Value::row({1})},
-             velmora::messageOf(catalogue::kSparse, 1), invalid},
-            {"input 2 unavailable", 1,
-             {Value::row({0, 1}), Value::unavailable(mxDOUBLE_CLASS, {1, 2})},
-             velmora::messageOf(catalogue::kUnavailable, 2), internal},
-            {"more columns than 32 bits count", 1,
-             {Value::unavailable(mxDOUBLE_CLASS, {1, beyond32}), Value::row({1})},
-             velmora::messageOf(b.counts64 ? catalogue::kUnavailable : catalogue::kTooLarge, 1),
-             b.counts64 ? internal : invalid},
-            {"input 1 descending", 1, {Value::row({1, 0}), Value::row({0.5})},
-             ascent(1), invalid},
-            {"input 2 with a repeated node", 1, {Value::row({0, 1}), Value::row({0.5, 0.5})},
-             ascent(2), invalid},
-            {"empty grid 1", 1, {Value::doubles({1, 0}), Value::row({1})},
-             velmora::messageOf(catalogue::kEmptyGrid1), invalid},
-            {"both empty", 2, {Value::doubles({0, 1}), Value::doubles({1, 0})}, std::nullopt, ""},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            const Prediction p = predict(of(c.nlhs, c.inputs), build);
-            if (!c.message) {
-                EXPECT_FALSE(p.failure) << messageOf(p);
-                continue;
-            }
-            ASSERT_TRUE(p.failure);
-            EXPECT_EQ(p.failure->identifier, b.identifiers ? c.identifier : "");
-            EXPECT_EQ(p.failure->message, *c.message);
-            // A failure in the other style is not the one predicted.
-            const std::string other = b.identifiers ? "" : c.identifier;
-            EXPECT_NE(compare(of(c.nlhs, c.inputs), pointersTo(c.inputs),
-                              failedWith({other, *c.message}, 2), p),
-                      "");
-            EXPECT_EQ(compare(of(c.nlhs, c.inputs), pointersTo(c.inputs),
-                              failedWith(*p.failure, 2), p),
-                      "");
-        }
     }
 }
 
