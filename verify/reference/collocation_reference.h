@@ -109,30 +109,6 @@ inline std::vector<PluginReference> collocationReferences() {
                                 },
                                 raised(catalogue::kDefectsNotCreated)};
     r.random = randomCollocationCall;
-    r.worked = {
-        // X = [0 1 3; 1 1 0], F = [1 2 2; 0 -1 0.5], h = [0.5 0.25]:
-        // S = [3 4; -1 -0.5], D = [1 - 1.5, 2 - 1; 0 + 0.5, -1 + 0.125]
-        {"two steps", 2,
-         [] {
-             return Values{Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
-                           Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}), Value::row({0.5, 0.25})};
-         },
-         {{{2, 2}, {-0.5, 0.5, 1, -0.875}}, {{2, 2}, {3, -1, 4, -0.5}}},
-         {}},
-        // Only the defects when one output is asked for.
-        {"defects alone", 1,
-         [] {
-             return Values{Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
-                           Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}), Value::row({0.5, 0.25})};
-         },
-         {{{2, 2}, {-0.5, 0.5, 1, -0.875}}},
-         {}},
-        // F has 3 rows, X 2
-        {"derivatives of other rows", 2,
-         [] { return Values{Value::doubles({2, 3}), Value::doubles({3, 3}), Value::row({1, 1})}; },
-         {},
-         raised(catalogue::kDerivativeRows)},
-    };
     return {r};
 }
 

@@ -1,17 +1,20 @@
 // collocationResidual through the embedded host, and its kernel without one.
+// Its calls with their results and refusals are its cases
+// (verify/cases/collocation_cases.cpp), which cases_test runs; here what only
+// this plug-in promises: the slots it fills, the step sizes' shape, the
+// outputs the host cannot make, and the kernel's own checks.
+#include "case_table.h"
 #include "collocation_failures.h"
-#include "collocation_reference.h"
-#include "double_compare.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
+#include "run_case.h"
 #include "trapezoidal_defects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,13 +24,7 @@ using namespace velmora::embedded;
 namespace {
 
 namespace catalogue = velmora::collocation;
-constexpr const char* kSparsitySorting = catalogue::kSparsitySorting;
-constexpr const char* kDiscretization = catalogue::kDiscretization;
 constexpr const char* kInternalError = catalogue::kInternalError;
-constexpr const char* kArgs = catalogue::kArgumentCount.message;
-constexpr const char* kRows = catalogue::kDerivativeRows.message;
-constexpr const char* kColumns = catalogue::kDerivativeColumns.message;
-constexpr const char* kSteps = catalogue::kStepCount.message;
 
 // The texts callers match, stated once: every other check takes them from
 // the catalogue the plug-in raises from.
@@ -77,82 +74,14 @@ TEST(Messages, AreTheTextsCallersMatch) {
 
 const Plugin& plugin() { return velmora::testing::plugin("collocationResidual"); }
 
+using velmora::cases::Case;
 using velmora::testing::accepted;
-using velmora::testing::pointers;
-using velmora::testing::sameDoubles;
-using velmora::testing::show;
 
-// The call made and judged against the reference.
-velmora::reference::Judged judged(int nlhs, const std::vector<const Value*>& inputs) {
-    return velmora::reference::callAndJudge(plugin(), nlhs, inputs,
-                                            velmora::reference::Collocation{});
-}
-
-// A matrix written row by row, stored column-major.
-Value fromRows(const std::vector<std::vector<double>>& rows) {
-    const size_t m = rows.size(), n = m ? rows[0].size() : 0;
-    std::vector<double> values(m * n);
-    for (size_t i = 0; i < m; ++i)
-        for (size_t k = 0; k < n; ++k) values[i + k * m] = rows[i][k];
-    return Value::doubles({m, n}, values);
-}
-
-class CollocationResidual : public ::testing::Test {
-protected:
-    void TearDown() override { clearAllocationFaults(); }
-};
-
-// ---- results ---------------------------------------------------------------
-
-TEST_F(CollocationResidual, WorkedExample) {
-    const Value X = fromRows({{0, 1, 3}, {1, 1, 0}});
-    const Value F = fromRows({{1, 2, 2}, {0, -1, 0.5}});
-    const Value h = Value::row({0.5, 0.25});
-    const velmora::reference::Judged j = judged(2, {&X, &F, &h});
-    EXPECT_EQ(j.difference, "");
-    const CallResult& r = j.result;
-    ASSERT_TRUE(accepted(r));
-    EXPECT_EQ(r.output(0).dims(), (Dims{2, 2}));
-    EXPECT_EQ(r.output(1).dims(), (Dims{2, 2}));
-    EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
-    EXPECT_EQ(r.output(1).values(), (std::vector<double>{3, -1, 4, -0.5}));
-    EXPECT_EQ(r.inputChanged, (std::vector<bool>{false, false, false}));
-}
-
-// One state over two time steps, where the grouping and the rounding of each
-// operation decide the result: a fused multiply-add or another grouping of the
-// terms gives a different double.
-struct ArithmeticCase {
-    const char* what;
-    double x0, x1, f0, f1, h, defect, sum;
-};
-
-TEST_F(CollocationResidual, EachOperationRoundedOnItsOwnInTheFixedOrder) {
-    const double third = 1.0 / 3.0;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const ArithmeticCase cases[] = {
-        // (1e16 + 2 - 1e16) - 1 = 1; 1e16 + 2 - (1e16 + 1) gives 0 or 2.
-        {"state difference before the product", 1e16, 1e16 + 2, 0.5, 0.5, 1, 1, 1},
-        // third * 3 rounds to 1 exactly; fused, 1 - third * 3 is about -5.55e-17.
-        {"product rounded before the subtraction", 0, 1, third, 0, 3, 0, third},
-        // the whole sum times h, no factor 1/2
-        {"step times the whole sum", 0, 10, 1, 3, 2, 2, 4},
-        {"infinite states give NaN", inf, inf, 0, 0, 1, nan, 0},
-        {"NaN derivative propagates", 0, 1, nan, 0, 1, nan, nan},
-    };
-    for (const ArithmeticCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Value X = Value::row({c.x0, c.x1});
-        const Value F = Value::row({c.f0, c.f1});
-        const Value h = Value::scalar(c.h);
-        const velmora::reference::Judged j = judged(2, {&X, &F, &h});
-        EXPECT_EQ(j.difference, "");
-        const CallResult& r = j.result;
-        ASSERT_TRUE(accepted(r));
-        EXPECT_TRUE(sameDoubles(r.output(0).values(), {c.defect})) << show(r.output(0).values());
-        EXPECT_TRUE(sameDoubles(r.output(1).values(), {c.sum})) << show(r.output(1).values());
-    }
+const Case& caseNamed(const std::string& name) {
+    static const std::vector<Case> cases = velmora::cases::collocationCases();
+    for (const Case& c : cases)
+        if (c.name == name) return c;
+    throw std::invalid_argument("no collocationResidual case " + name);
 }
 
 // Values that differ everywhere, so an element taken from the wrong row,
@@ -163,23 +92,48 @@ std::vector<double> pattern(size_t count, double scale) {
     return v;
 }
 
-TEST_F(CollocationResidual, MatchesTheReferenceAtSeveralSizes) {
-    const std::pair<size_t, size_t> sizes[] = {{1, 2}, {3, 5}, {17, 4}, {64, 9}, {5, 33}};
-    for (auto [n, N] : sizes) {
-        SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(N));
-        const std::vector<double> x = pattern(n * N, 3.0), f = pattern(n * N, 0.7),
-                                  steps = pattern(N - 1, 0.1);
-        const Value X = Value::doubles({n, N}, x), F = Value::doubles({n, N}, f),
-                    h = Value::column(steps);
-        for (int nlhs : {0, 1, 2}) {
-            SCOPED_TRACE("nlhs " + std::to_string(nlhs));
-            const velmora::reference::Judged j = judged(nlhs, {&X, &F, &h});
-            ASSERT_TRUE(accepted(j.result));
-            ASSERT_FALSE(j.prediction.failure);
-            EXPECT_EQ(j.difference, "");
+class CollocationResidual : public ::testing::Test {
+protected:
+    void TearDown() override { clearAllocationFaults(); }
+};
+
+// ---- output slots ----------------------------------------------------------
+
+// Over every case: a call that succeeds fills slot 1, and slot 2 only when two
+// outputs are asked for; a refused call makes no output at all, every check
+// coming before the first array is made.
+TEST_F(CollocationResidual, CasesFillSlotTwoOnlyWhenTwoOutputsAreAskedFor) {
+    for (const Case& c : velmora::cases::collocationCases()) {
+        SCOPED_TRACE(c.name);
+        const velmora::cases::CaseRun run = velmora::cases::runCase(c, plugin());
+        const CallResult& r = run.judged.result;
+        EXPECT_TRUE(r.hostFaults.empty());
+        EXPECT_EQ(r.strayArraysFreed, 0u);
+        if (r.failed) {
+            for (bool written : r.slotWritten) EXPECT_FALSE(written);
+            continue;
         }
+        // ok() includes "no write beyond the slots provided".
+        EXPECT_TRUE(accepted(r));
+        EXPECT_EQ(r.slotWritten, std::vector<bool>(c.nlhs >= 2 ? 2 : 1, true));
+        EXPECT_EQ(r.inputChanged, std::vector<bool>(run.inputs.held.size(), false));
     }
 }
+
+// The plug-in never reads the output count past two: asked for three, it
+// fills two and no more, and the host refuses the call, handing back nothing.
+TEST_F(CollocationResidual, AskedForThreeOutputsFillsTwoAndTheHostRefuses) {
+    const std::vector<Value> inputs = caseNamed("worked_example").make();
+    const CallResult r = plugin().call(3, velmora::testing::pointers(inputs));
+    EXPECT_TRUE(r.hostFaults.empty());
+    EXPECT_EQ(r.slotWritten, (std::vector<bool>{true, true, false}));
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.identifier, "velmora:UnassignedOutputs");
+    EXPECT_FALSE(r.output(0));
+    EXPECT_EQ(r.strayArraysFreed, 2u);
+}
+
+// ---- step sizes ------------------------------------------------------------
 
 TEST_F(CollocationResidual, StepSizesOfAnyShapeAreTakenInElementOrder) {
     const size_t n = 3, N = 5;
@@ -202,217 +156,6 @@ TEST_F(CollocationResidual, StepSizesOfAnyShapeAreTakenInElementOrder) {
     const Value reversed = Value::row({0.125, 2, 0.25, 0.5});
     EXPECT_NE(plugin().call(1, {&X, &F, &reversed}).output(0).values(),
               reference.output(0).values());
-}
-
-struct EmptyCase {
-    const char* what;
-    Dims states, steps;
-    Dims outputs;
-};
-
-TEST_F(CollocationResidual, EmptySizesGiveEmptyOutputs) {
-    const EmptyCase cases[] = {
-        {"N = 1, 0 x 0 steps", {3, 1}, {0, 0}, {3, 0}},
-        {"N = 1, 1 x 0 steps", {3, 1}, {1, 0}, {3, 0}},
-        {"N = 1, 0 x 1 steps", {2, 1}, {0, 1}, {2, 0}},
-        {"n = 0", {0, 4}, {1, 3}, {0, 3}},
-        {"n = 0, N = 1", {0, 1}, {0, 0}, {0, 0}},
-    };
-    for (const EmptyCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Value X = Value::doubles(c.states, pattern(c.states[0] * c.states[1], 1));
-        const Value F = Value::doubles(c.states, pattern(c.states[0] * c.states[1], 2));
-        const Value h = Value::doubles(c.steps, pattern(c.steps[0] * c.steps[1], 3));
-        const CallResult r = plugin().call(2, {&X, &F, &h});
-        ASSERT_TRUE(accepted(r));
-        EXPECT_EQ(r.output(0).dims(), c.outputs);
-        EXPECT_EQ(r.output(1).dims(), c.outputs);
-    }
-}
-
-// ---- output slots ----------------------------------------------------------
-
-TEST_F(CollocationResidual, FillsSlotTwoOnlyWhenTwoOutputsAreAskedFor) {
-    const Value X = fromRows({{0, 1, 3}, {1, 1, 0}});
-    const Value F = fromRows({{1, 2, 2}, {0, -1, 0.5}});
-    const Value h = Value::row({0.5, 0.25});
-    const std::vector<double> defects = {-0.5, 0.5, 1, -0.875};
-    struct SlotCase {
-        int nlhs;
-        std::vector<bool> written;
-    };
-    const SlotCase cases[] = {{0, {true}}, {1, {true}}, {2, {true, true}}};
-    for (const SlotCase& c : cases) {
-        SCOPED_TRACE("nlhs = " + std::to_string(c.nlhs));
-        const CallResult r = plugin().call(c.nlhs, {&X, &F, &h});
-        // ok() includes "no write beyond the slots provided".
-        EXPECT_TRUE(accepted(r));
-        EXPECT_EQ(r.slotWritten, c.written);
-        ASSERT_TRUE(r.output(0));
-        EXPECT_EQ(r.output(0).values(), defects);
-        EXPECT_EQ(r.strayArraysFreed, 0u);
-    }
-    // The plug-in never reads the output count: asked for three, it fills two
-    // and no more, and the host refuses the call, handing back nothing.
-    const CallResult r = plugin().call(3, {&X, &F, &h});
-    EXPECT_TRUE(r.hostFaults.empty());
-    EXPECT_EQ(r.slotWritten, (std::vector<bool>{true, true, false}));
-    EXPECT_TRUE(r.failed);
-    EXPECT_EQ(r.identifier, "velmora:UnassignedOutputs");
-    EXPECT_FALSE(r.output(0));
-    EXPECT_EQ(r.strayArraysFreed, 2u);
-}
-
-// ---- failures --------------------------------------------------------------
-
-struct FailureCase {
-    const char* what;
-    std::function<std::vector<Value>()> inputs;
-    const char* identifier;
-    const char* message;
-};
-
-
-Value zeros(Dims dims) { return Value::doubles(dims); }
-
-void expectNothingMade(const CallResult& r) {
-    for (bool written : r.slotWritten) EXPECT_FALSE(written);
-    EXPECT_EQ(r.strayArraysFreed, 0u);
-    EXPECT_TRUE(r.hostFaults.empty());
-}
-
-TEST_F(CollocationResidual, ChecksRunInTheirOrderAndRaiseTheirIdentifiers) {
-    const FailureCase cases[] = {
-        {"no inputs", [] { return std::vector<Value>{}; }, kSparsitySorting, kArgs},
-        {"two inputs", [] { return std::vector<Value>{zeros({2, 3}), zeros({2, 3})}; },
-         kSparsitySorting, kArgs},
-        {"four inputs, sizes wrong too",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({4, 1}), zeros({1, 7}), zeros({1, 1})}; },
-         kSparsitySorting, kArgs},
-        {"rows differ",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({3, 3}), zeros({1, 2})}; },
-         kDiscretization, kRows},
-        {"rows and columns differ: the row check comes first",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({3, 4}), zeros({1, 9})}; },
-         kDiscretization, kRows},
-        {"columns differ",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({2, 4}), zeros({1, 2})}; },
-         kDiscretization, kColumns},
-        {"columns and step count differ: the column check comes first",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({2, 4}), zeros({1, 5})}; },
-         kDiscretization, kColumns},
-        {"one step size too many",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({2, 3}), zeros({1, 3})}; },
-         kDiscretization, kSteps},
-        {"one step size too few",
-         [] { return std::vector<Value>{zeros({2, 3}), zeros({2, 3}), zeros({1, 1})}; },
-         kDiscretization, kSteps},
-        {"N = 0 with no step sizes",
-         [] { return std::vector<Value>{zeros({2, 0}), zeros({2, 0}), zeros({0, 0})}; },
-         kDiscretization, kSteps},
-        {"N = 0 with one step size",
-         [] { return std::vector<Value>{zeros({2, 0}), zeros({2, 0}), zeros({1, 1})}; },
-         kDiscretization, kSteps},
-    };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<Value> inputs = c.inputs();
-        const velmora::reference::Judged j = judged(2, pointers(inputs));
-        EXPECT_EQ(j.difference, "");
-        const CallResult& r = j.result;
-        ASSERT_TRUE(r.failed);
-        EXPECT_EQ(r.identifier, c.identifier);
-        EXPECT_EQ(r.message, c.message);
-        expectNothingMade(r);
-    }
-}
-
-// Inputs whose data hold fewer doubles than their size: refused, naming the
-// input, before any output exists. A size mismatch is still reported first.
-TEST_F(CollocationResidual, RefusesInputsWhoseDataHoldTooFewDoubles) {
-    const char* const names[] = {"Input 1 (states)", "Input 2 (states dot)",
-                                 "Input 3 (step sizes)"};
-    const Dims shapes[] = {{2, 4}, {2, 4}, {1, 3}};
-    struct Narrow {
-        const char* what;
-        std::function<Value(const Dims&)> make;
-    };
-    const Narrow narrow[] = {
-        {"single", [](const Dims& d) { return Value::numeric(mxSINGLE_CLASS, d); }},
-        {"int32", [](const Dims& d) { return Value::numeric(mxINT32_CLASS, d); }},
-        {"uint16", [](const Dims& d) { return Value::numeric(mxUINT16_CLASS, d); }},
-        {"uint8", [](const Dims& d) { return Value::numeric(mxUINT8_CLASS, d); }},
-        {"logical", [](const Dims& d) { return Value::numeric(mxLOGICAL_CLASS, d); }},
-        {"char", [](const Dims& d) { return Value::numeric(mxCHAR_CLASS, d); }},
-        {"sparse, one stored value short",
-         [](const Dims& d) { return Value::sparse(d[0], d[1], d[0] * d[1] - 1); }},
-        {"sparse, nothing stored", [](const Dims& d) { return Value::sparse(d[0], d[1], 0); }},
-    };
-    for (int input = 0; input < 3; ++input)
-        for (const Narrow& kind : narrow) {
-            SCOPED_TRACE(std::string(names[input]) + " " + kind.what);
-            std::vector<Value> inputs = {zeros(shapes[0]), zeros(shapes[1]), zeros(shapes[2])};
-            inputs[input] = kind.make(shapes[input]);
-            ASSERT_TRUE(inputs[input]);
-            const velmora::reference::Judged j = judged(2, pointers(inputs));
-            EXPECT_EQ(j.difference, "");
-            const CallResult& r = j.result;
-            ASSERT_TRUE(r.failed);
-            EXPECT_EQ(r.identifier, kDiscretization);
-            EXPECT_EQ(r.message, catalogue::kShortData[input].message);
-            expectNothingMade(r);
-        }
-
-    // The size checks come first.
-    const Value X = Value::numeric(mxSINGLE_CLASS, {2, 4}), F = zeros({3, 4}),
-                h = zeros({1, 3});
-    const CallResult r = plugin().call(2, {&X, &F, &h});
-    EXPECT_EQ(r.message, kRows);
-
-    // N = 0 and step sizes of 3 x (2^64 - 1) / 3 elements (one stored): m + 1
-    // wraps to 0 = N and the size checks pass, but the data hold one double.
-    const Value empty = zeros({2, 0});
-    const Value wrapping = Value::sparse(3, std::numeric_limits<size_t>::max() / 3, 1);
-    ASSERT_TRUE(wrapping);
-    const CallResult w = plugin().call(2, {&empty, &empty, &wrapping});
-    ASSERT_TRUE(w.failed);
-    EXPECT_EQ(w.identifier, kDiscretization);
-    EXPECT_EQ(w.message, catalogue::kShortData[2].message);
-    expectNothingMade(w);
-}
-
-// What holds one double per element is read: complex (its real parts), 64-bit
-// integers (their bits), sparse storage with room for every element.
-TEST_F(CollocationResidual, ReadsAnyInputWhoseDataHoldOneDoublePerElement) {
-    const Value X = fromRows({{0, 1, 3}, {1, 1, 0}});
-    const Value F = fromRows({{1, 2, 2}, {0, -1, 0.5}});
-    const Value h = Value::row({0.5, 0.25});
-
-    const Value complexX = Value::complexDoubles({2, 3});
-    std::memcpy(complexX.pr(), X.pr(), 6 * sizeof(double));
-    CallResult r = plugin().call(2, {&complexX, &F, &h});
-    ASSERT_TRUE(accepted(r));
-    EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
-
-    const Value integersF = Value::numeric(mxINT64_CLASS, {2, 3});  // all bits 0: doubles 0
-    r = plugin().call(2, {&X, &integersF, &h});
-    ASSERT_TRUE(accepted(r));
-    EXPECT_EQ(r.output(0).values(), (std::vector<double>{1, 0, 2, -1}));
-    // Integers holding the bits of F's doubles give F's result: no conversion.
-    for (mxClassID c : {mxINT64_CLASS, mxUINT64_CLASS}) {
-        const Value bitsOfF = Value::numeric(c, {2, 3});
-        std::memcpy(bitsOfF.data(), F.pr(), 6 * sizeof(double));
-        r = plugin().call(2, {&X, &bitsOfF, &h});
-        ASSERT_TRUE(accepted(r));
-        EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
-    }
-
-    const Value sparseH = Value::sparse(1, 2, 2);
-    sparseH.pr()[0] = 0.5;
-    sparseH.pr()[1] = 0.25;
-    r = plugin().call(2, {&X, &F, &sparseH});
-    ASSERT_TRUE(accepted(r));
-    EXPECT_EQ(r.output(0).values(), (std::vector<double>{-0.5, 0.5, 1, -0.875}));
 }
 
 // ---- allocation failures -----------------------------------------------------

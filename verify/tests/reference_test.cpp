@@ -224,61 +224,6 @@ TEST(PageReference, ChecksInTheGatewaysOrder) {
     }
 }
 
-// ---- collocation residual ------------------------------------------------------
-
-TEST(CollocationReference, WorkedExample) {
-    // X = [0 1 3; 1 1 0], F = [1 2 2; 0 -1 0.5], h = [0.5 0.25]:
-    // S = [3 4; -1 -0.5], D = [1 - 1.5, 2 - 1; 0 + 0.5, -1 + 0.125]
-    const std::vector<Value> in = {Value::doubles({2, 3}, {0, 1, 1, 1, 3, 0}),
-                                   Value::doubles({2, 3}, {1, 0, 2, -1, 2, 0.5}),
-                                   Value::row({0.5, 0.25})};
-    const Prediction two = predict(of(2, in), Collocation{});
-    ASSERT_FALSE(two.failure) << messageOf(two);
-    ASSERT_EQ(two.outputs.size(), 2u);
-    EXPECT_EQ(two.outputs[0].dims, (Dims{2, 2}));
-    EXPECT_EQ(two.outputs[0].bytes, bytesOf({-0.5, 0.5, 1, -0.875}));
-    EXPECT_EQ(two.outputs[1].bytes, bytesOf({3, -1, 4, -0.5}));
-    // With fewer outputs asked for, only the defects.
-    for (int nlhs : {0, 1}) {
-        const Prediction one = predict(of(nlhs, in), Collocation{});
-        ASSERT_EQ(one.outputs.size(), 1u);
-        EXPECT_EQ(one.outputs[0].bytes, two.outputs[0].bytes);
-    }
-}
-
-TEST(CollocationReference, ChecksInTheGatewaysOrder) {
-    namespace catalogue = velmora::collocation;
-    const auto z = [](Dims d) { return Value::doubles(d); };
-    struct Case {
-        const char* what;
-        std::vector<Value> inputs;
-        velmora::Failure failure;
-    };
-    const std::vector<Case> cases = {
-        {"two inputs", {z({2, 3}), z({2, 3})}, catalogue::kArgumentCount},
-        {"rows before columns", {z({2, 3}), z({3, 4}), z({1, 2})}, catalogue::kDerivativeRows},
-        {"columns before steps", {z({2, 3}), z({2, 4}), z({1, 9})},
-         catalogue::kDerivativeColumns},
-        {"steps", {z({2, 3}), z({2, 3}), z({1, 3})}, catalogue::kStepCount},
-        {"sizes before data", {Value::cell({2, 3}), z({2, 4}), z({1, 2})},
-         catalogue::kDerivativeColumns},
-        {"input 1 not element data", {Value::cell({2, 3}), z({2, 3}), z({1, 2})},
-         catalogue::kNotElementData[0]},
-        {"input 2 too short", {z({2, 3}), Value::numeric(mxSINGLE_CLASS, {2, 3}), z({1, 2})},
-         catalogue::kShortData[1]},
-        {"input 3 unavailable",
-         {z({2, 3}), z({2, 3}), Value::unavailable(mxDOUBLE_CLASS, {1, 2})},
-         catalogue::kUnavailable[2]},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Prediction p = predict(of(2, c.inputs), Collocation{});
-        ASSERT_TRUE(p.failure);
-        EXPECT_EQ(p.failure->identifier, c.failure.identifier);
-        EXPECT_EQ(p.failure->message, c.failure.message);
-    }
-}
-
 // ---- compare -------------------------------------------------------------------
 
 // A result made by hand, as the host would report a successful call.
