@@ -4,7 +4,9 @@
 // outputs, or the refusal). Octave cannot express data the host cannot
 // produce, two inputs that are one array (Octave shares every input with the
 // caller and copies before it writes), a sparse array with room for more
-// values than it holds or with stored zeros, or a huge array.
+// values than it holds or with stored zeros, a huge array, or an array of no
+// elements whose dimensions Octave cannot hold (a dimension, or a product of
+// the leading ones, beyond its index type).
 //   write_octave_cases <path of caseTable.m>
 #include "array_form.h"
 #include "case_table.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,9 +75,23 @@ double elementCount(const embedded::Dims& dims) {
     return n;
 }
 
+// Octave's index type: no dimension, and no running product of the
+// dimensions from the first, may pass it, even in an array of no elements.
+bool octaveHoldsDimensions(const embedded::Dims& dims) {
+    constexpr uint64_t kLargestIndex = std::numeric_limits<int64_t>::max();
+    uint64_t product = 1;
+    for (mwSize d : dims) {
+        if (d > kLargestIndex || __builtin_mul_overflow(product, uint64_t{d}, &product) ||
+            product > kLargestIndex)
+            return false;
+    }
+    return true;
+}
+
 // An Octave expression that makes the array, or none.
 std::optional<std::string> expressionOf(const ArrayForm& f) {
     if (elementCount(f.dims) > kLargestElements) return std::nullopt;
+    if (!octaveHoldsDimensions(f.dims)) return std::nullopt;
     // Octave drops trailing singleton dimensions past the second.
     if (f.dims.size() > 2 && f.dims.back() == 1) return std::nullopt;
     const std::string dims = dimsOf(f.dims);
@@ -107,10 +124,12 @@ std::optional<std::string> expressionOf(const ArrayForm& f) {
         case Storage::numeric: break;
     }
     if (!octaveClass(f.classId)) return std::nullopt;
-    std::string values = elementsOf(f.bytes, f.classId);
-    if (f.complex) values = "complex(" + values + ", zeros(size(" + values + "), \"" +
-                            octaveClass(f.classId) + "\"))";
-    return "reshape(" + values + ", " + dims + ")";
+    const std::string real = "reshape(" + elementsOf(f.bytes, f.classId) + ", " + dims + ")";
+    // complex() last: Octave narrows a complex array of zero imaginary parts
+    // to a real one whenever an operation such as reshape makes it anew.
+    if (f.complex)
+        return "complex(" + real + ", zeros(" + dims + ", \"" + octaveClass(f.classId) + "\"))";
+    return real;
 }
 
 std::string quoted(const std::string& text) {
@@ -153,7 +172,9 @@ std::optional<std::string> octaveCase(const cases::Case& c) {
         const reference::ExpectedArray& e = p.outputs[k];
         ArrayForm form;
         form.classId = e.classId;
-        form.complex = !e.realOnly;
+        // Written real: the references hold real parts only, and Octave hands
+        // a result of zero imaginary parts back to its caller real.
+        form.complex = false;
         form.dims = e.dims;
         std::string tolerance = "[]";
         if (!e.valuesPredicted) {

@@ -207,46 +207,10 @@ inline std::vector<PluginReference> pageReferences() {
         // The result alone, or (the general path of pageCongruence) the
         // result and then the scratch matrix.
         size_t allocations;
-        std::vector<WorkedExample> worked;
     };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Member members[] = {
-        {"pagePremultiply", {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2,
-         {// [1 1] * [1 2; 2 4]; the NaN above the diagonal is never read
-          {"J * H", 1,
-           [=] { return Values{Value::doubles({2, 2}, {1, 2, nan, 4}), Value::row({1, 1})}; },
-           {{{1, 2}, {3, 6}}}, {}},
-          // two pages of 1 x 1 blocks: 3 * 2, 0.5 * 4
-          {"pages", 1,
-           [] {
-               return Values{Value::doubles({1, 1, 2}, {2, 4}), Value::doubles({1, 1, 2}, {3, 0.5})};
-           },
-           {{{1, 1, 2}, {6, 2}}}, {}},
-          // J has 3 columns, the blocks 2
-          {"J's columns are not the block size", 1,
-           [] { return Values{Value::doubles({4, 2, 2}), Value::doubles({2, 3, 2})}; }, {},
-           raised(catalogue::kDimensions)}}},
-        {"pageCongruence", {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3,
-         {// [1 1] * [1 2; 2 4] * [1; 1]
-          {"general path", 1,
-           [=] { return Values{Value::doubles({2, 2}, {1, 2, nan, 4}), Value::column({1, 1})}; },
-           {{{1, 1}, {9}}}, {}},
-          // 5 * 5 * [2; 3]
-          {"scalar path", 1, [] { return Values{Value::column({2, 3}), Value::scalar(5)}; },
-           {{{2, 1}, {50, 75}}}, {}},
-          // [1 2]' * 2 * [1 2], then with 3
-          {"rank-one path", 1, [] { return Values{Value::column({2, 3}), Value::row({1, 2})}; },
-           {{{4, 2}, {2, 4, 3, 6, 4, 8, 6, 12}}}, {}},
-          // two pages of 1 x 1 blocks: 2 * 3 * 3, 4 * 0.5 * 0.5
-          {"pages", 1,
-           [] {
-               return Values{Value::doubles({1, 1, 2}, {2, 4}), Value::doubles({1, 1, 2}, {3, 0.5})};
-           },
-           {{{1, 1, 2}, {18, 1}}}, {}},
-          // J has 3 rows, the blocks 2
-          {"J's rows are not the block size", 1,
-           [] { return Values{Value::doubles({4, 2, 2}), Value::doubles({3, 2, 2})}; }, {},
-           raised(catalogue::kDimensions)}}},
+        {"pagePremultiply", {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2},
+        {"pageCongruence", {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3},
     };
     std::vector<PluginReference> all;
     for (const Member& m : members) {
@@ -271,7 +235,6 @@ inline std::vector<PluginReference> pageReferences() {
         r.random = [product](std::mt19937_64& g, size_t size) {
             return randomPageCall(product, g, size);
         };
-        r.worked = m.worked;
         all.push_back(std::move(r));
     }
     return all;

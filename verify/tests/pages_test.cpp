@@ -1,6 +1,9 @@
 // pagePremultiply and pageCongruence through the embedded host: results
-// against a naive product, the exact BLAS calls, every refusal in its order,
-// allocation faults, and what a call must leave untouched.
+// against a naive product with every BLAS, the exact BLAS calls, what the
+// family's cases (verify/cases/page_cases.cpp) promise beyond their outcome
+// (no BLAS call for a refusal or an empty result, no working memory left),
+// allocation faults, and the kernels apart from the host.
+#include "case_table.h"
 #include "countdown.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
@@ -8,6 +11,7 @@
 #include "page_messages.h"
 #include "page_reference.h"
 #include "recording_blas.h"
+#include "run_case.h"
 
 #include <gtest/gtest.h>
 
@@ -207,42 +211,6 @@ TEST(PageProducts, MatchTheNaiveProductWithEveryBlas) {
     }
 }
 
-// ---- worked examples --------------------------------------------------------
-
-struct ExampleCase {
-    Product product;
-    Value blocks, multipliers;
-    Dims result;
-    std::vector<double> values;
-};
-
-TEST(PageProducts, WorkedExamples) {
-    std::vector<ExampleCase> cases;
-    // The 9 and the 7 sit in the upper triangle and must never be read.
-    cases.push_back({Product::premultiply, Value::doubles({2, 2}, {1, 2, 9, 4}),
-                     Value::row({1, 1}), {1, 2}, {3, 6}});
-    cases.push_back({Product::congruence, Value::column({2, 3}), Value::scalar(5), {2, 1},
-                     {50, 75}});
-    cases.push_back({Product::congruence, Value::column({2, 3}), Value::row({1, 2}), {4, 2},
-                     {2, 4, 3, 6, 4, 8, 6, 12}});
-    cases.push_back({Product::congruence, Value::doubles({2, 2}, {1, 2, 7, 4}),
-                     Value::column({1, 1}), {1, 1}, {9}});
-    for (const ExampleCase& example : cases) {
-        SCOPED_TRACE(std::string(nameOf(example.product)) + " " +
-                     ::testing::PrintToString(example.blocks.values()) + " with " +
-                     ::testing::PrintToString(example.multipliers.values()));
-        const velmora::reference::Judged judged = velmora::reference::callAndJudge(
-            pluginFor(example.product), 1, {&example.blocks, &example.multipliers},
-            example.product);
-        const CallResult& result = judged.result;
-        expectAccepted(result);
-        expectAsTheReference(judged);
-        if (result.outputs.empty() || !result.outputs[0]) continue;
-        EXPECT_EQ(result.output(0).dims(), example.result);
-        EXPECT_EQ(result.output(0).values(), example.values);
-    }
-}
-
 TEST(PageProducts, ReportTheInterfaceVersion) {
     for (Product product : {Product::premultiply, Product::congruence}) {
         const Plugin& plugin = pluginFor(product);
@@ -358,84 +326,105 @@ TEST(PageProductCalls, RankOnePathPassesEachBlockInPlaceAsAlpha) {
     expectCalls(blas.calls(), expected);
 }
 
-// ---- empty stacks -----------------------------------------------------------
+// ---- the family's cases ----------------------------------------------------
 
-constexpr mwSize kHuge = mwSize{1} << 62;
+using velmora::cases::Case;
 
+// The page cases whose outcome `wanted` selects.
+template <class Wanted>
+std::vector<const Case*> pageCasesWhere(Wanted wanted) {
+    std::vector<const Case*> found;
+    for (const Case& c : velmora::cases::allCases())
+        if ((c.file == "pagePremultiply" || c.file == "pageCongruence") && wanted(c))
+            found.push_back(&c);
+    return found;
+}
+
+bool statesResults(const Case& c) { return c.stated && !c.stated->refusal; }
+
+bool statesOnlyEmptyResults(const Case& c) {
+    if (!statesResults(c)) return false;
+    for (const Value& y : c.stated->outputs)
+        if (y.elements() != 0) return false;
+    return true;
+}
+
+std::string traceOf(const Case& c) { return c.file + ": " + c.name; }
+
+// Stacks with no page, no block or no multiplier row: the result's dimensions
+// as stated, and no BLAS call, however large the other sizes.
 TEST(PageProducts, EmptyStacksGiveEmptyResultsAndCallNothing) {
-    struct EmptyCase {
-        Product product;
-        Dims blocks, multipliers, result;
-    };
-    const std::vector<EmptyCase> cases = {
-        {Product::premultiply, {6, 3, 0}, {5, 3, 0}, {10, 3, 0}},
-        {Product::premultiply, {0, 3, 4}, {0, 3, 4}, {0, 3, 0}},
-        {Product::premultiply, {kHuge, 1, 0}, {1, 1, 0}, {kHuge, 1, 0}},
-        {Product::congruence, {6, 3, 0}, {3, 2, 0}, {4, 2, 0}},
-        {Product::congruence, {0, 3, 4}, {3, 0, 4}, {0, 0, 0}},
-        {Product::congruence, {5, 1, 0}, {1, 1, 0}, {5, 1, 0}},
-        {Product::congruence, {5, 1, 0}, {1, 3, 0}, {15, 3, 0}},
-        {Product::congruence, {kHuge, 1, 0}, {1, 1, 0}, {kHuge, 1, 0}},
-    };
+    const std::vector<const Case*> empties = pageCasesWhere(statesOnlyEmptyResults);
+    ASSERT_FALSE(empties.empty());
     RecordingBlas blas;
-    for (const EmptyCase& empty : cases) {
-        SCOPED_TRACE(std::string(nameOf(empty.product)) + " " +
-                     ::testing::PrintToString(empty.blocks) + " with " +
-                     ::testing::PrintToString(empty.multipliers));
+    for (const Case* c : empties) {
+        SCOPED_TRACE(traceOf(*c));
         blas.clear();
-        Value H = Value::doubles(empty.blocks), J = Value::doubles(empty.multipliers);
-        CallResult result = pluginFor(empty.product).call(1, {&H, &J});
-        expectAccepted(result);
-        if (!result.outputs.empty() && result.outputs[0]) {
-            EXPECT_EQ(result.output(0).dims(), empty.result);
-        }
+        const velmora::cases::CaseRun run = velmora::cases::runCase(*c, plugin(c->file));
+        EXPECT_EQ(run.statedDifference, "");
+        expectAccepted(run.judged.result);
         EXPECT_TRUE(blas.calls().empty()) << describe(blas.calls().front());
     }
 }
 
-// ---- refusals, in their order -----------------------------------------------
-
-// An input as the table describes it.
-struct Input {
-    Dims dims;
-    mxClassID classId = mxDOUBLE_CLASS;
-    bool complex = false;
-    bool sparse = false;
-};
-
-Input real(Dims dims) { return {std::move(dims)}; }
-Input ofClass(mxClassID classId, Dims dims) { return {std::move(dims), classId}; }
-Input complexOf(mxClassID classId, Dims dims) { return {std::move(dims), classId, true}; }
-Input sparse(Dims dims) { return {std::move(dims), mxDOUBLE_CLASS, false, true}; }
-
-Value make(const Input& input) {
-    // Sparse with room for two nonzeros: far fewer values than elements.
-    if (input.sparse) return Value::sparse(input.dims[0], input.dims[1], 2);
-    Value v = Value::numeric(input.classId, input.dims, input.complex);
-    if (!v) throw std::runtime_error("test input cannot be made");
-    if (input.classId == mxDOUBLE_CLASS) {
-        double* data = v.pr();
-        for (mwSize k = 0; k < v.elements(); ++k) data[k] = 1.0 + static_cast<double>(k % 7);
+// Every accepted case hands back one result and leaves no array or working
+// block behind.
+TEST(PageProducts, AcceptedCasesLeaveNothingBehind) {
+    const std::vector<const Case*> accepted =
+        pageCasesWhere([](const Case& c) { return !c.stated || !c.stated->refusal; });
+    ASSERT_FALSE(accepted.empty());
+    for (const Case* c : accepted) {
+        SCOPED_TRACE(traceOf(*c));
+        const size_t arraysBefore = liveArrayCount(), blocksBefore = liveBlockCount();
+        {
+            const velmora::cases::CaseRun run = velmora::cases::runCase(*c, plugin(c->file));
+            EXPECT_EQ(run.judged.difference, "");
+            expectAccepted(run.judged.result);
+        }
+        EXPECT_EQ(liveArrayCount(), arraysBefore);
+        EXPECT_EQ(liveBlockCount(), blocksBefore);
     }
-    return v;
 }
 
-enum Which { both, onlyPremultiply, onlyCongruence };
+// The reference forms the stated results of the cases: each element's value
+// exactly, within a bound of a few units of rounding of it (the terms are
+// all of one sign), and bit for bit on the scalar path of pageCongruence,
+// whose order is fixed.
+TEST(PageProducts, StatedResultsAreTheReferencesWithinTightBounds) {
+    const double eps = std::numeric_limits<double>::epsilon();
+    const std::vector<const Case*> worked = pageCasesWhere(
+        [](const Case& c) { return statesResults(c) && !statesOnlyEmptyResults(c); });
+    ASSERT_FALSE(worked.empty());
+    for (const Case* c : worked) {
+        SCOPED_TRACE(traceOf(*c));
+        const velmora::cases::CaseInputs in = velmora::cases::inputsOf(*c);
+        const Product product = *velmora::reference::productNamed(c->file);
+        const velmora::reference::Prediction p =
+            velmora::reference::predict(velmora::reference::inputsOf(c->nlhs, in.pointers), product);
+        ASSERT_FALSE(p.failure) << p.failure->message;
+        ASSERT_EQ(p.outputs.size(), 1u);
+        const velmora::reference::ExpectedArray& y = p.outputs[0];
+        const Value& stated = c->stated->outputs.at(0);
+        EXPECT_EQ(y.dims, stated.dims());
+        ASSERT_TRUE(y.valuesPredicted);
+        const std::vector<double> values = stated.values();
+        ASSERT_EQ(y.bounded.size(), values.size());
+        const bool scalarPath = product == Product::congruence && in.held[0].dims()[1] == 1 &&
+                                in.held[1].dims()[1] == 1;
+        for (size_t k = 0; k < values.size(); ++k) {
+            SCOPED_TRACE("element " + std::to_string(k));
+            EXPECT_TRUE(y.bounded[k].compared);
+            EXPECT_EQ(y.bounded[k].exact, scalarPath);
+            EXPECT_EQ(static_cast<double>(y.bounded[k].value), values[k]);
+            if (!scalarPath) {
+                EXPECT_GT(y.bounded[k].tolerance, 0);
+                EXPECT_LT(y.bounded[k].tolerance, 64 * eps * std::fabs(values[k]));
+            }
+        }
+    }
+}
 
-struct RefusalCase {
-    const char* what;
-    Which which;
-    int nlhs;
-    std::vector<Input> inputs;
-    const char* message;
-};
-
-constexpr const char* kCount = pages::kArgumentCount.message;
-constexpr const char* kType = pages::kType.message;
-constexpr const char* kComplexity = pages::kComplexity.message;
-constexpr const char* kStorage = pages::kStorage.message;
-constexpr const char* kDimensions = pages::kDimensions.message;
-constexpr const char* kPages = pages::kPageCount.message;
+// ---- refusals, in their order -----------------------------------------------
 
 // The texts callers match, stated once: every other check takes them from
 // the catalogue the plug-ins raise from.
@@ -456,92 +445,28 @@ TEST(Messages, AreTheTextsCallersMatch) {
     }
 }
 
-// 6 x 3 x 4 blocks with 3 x 3 x 4 multipliers suit both products; each row
-// breaks one test, or several to show which comes first.
-const std::vector<RefusalCase> kRefusals = {
-    {"no output requested", both, 0, {real({6, 3, 4}), real({3, 3, 4})}, kCount},
-    {"two outputs requested", both, 2, {real({6, 3, 4}), real({3, 3, 4})}, kCount},
-    {"one input", both, 1, {real({6, 3, 4})}, kCount},
-    {"no input", both, 1, {}, kCount},
-    {"three inputs", both, 1, {real({6, 3, 4}), real({3, 3, 4}), real({1, 1})}, kCount},
-    {"count before type", both, 0, {ofClass(mxSINGLE_CLASS, {6, 3, 4}), real({3, 3, 4})},
-     kCount},
-    {"single input 1", both, 1, {ofClass(mxSINGLE_CLASS, {6, 3, 4}), real({3, 3, 4})}, kType},
-    {"int32 input 2", both, 1, {real({6, 3, 4}), ofClass(mxINT32_CLASS, {3, 3, 4})}, kType},
-    {"uint32 input 1", both, 1, {ofClass(mxUINT32_CLASS, {6, 3, 4}), real({3, 3, 4})}, kType},
-    {"logical input 2", both, 1, {real({6, 3, 4}), ofClass(mxLOGICAL_CLASS, {3, 3, 4})}, kType},
-    {"complex single input 1: type first", both, 1,
-     {complexOf(mxSINGLE_CLASS, {6, 3, 4}), real({3, 3, 4})}, kType},
-    {"type of input 2 before complexity of input 1", both, 1,
-     {complexOf(mxDOUBLE_CLASS, {6, 3, 4}), ofClass(mxINT8_CLASS, {3, 3, 4})}, kType},
-    {"complex input 1", both, 1, {complexOf(mxDOUBLE_CLASS, {6, 3, 4}), real({3, 3, 4})},
-     kComplexity},
-    {"complex input 2", both, 1, {real({6, 3, 4}), complexOf(mxDOUBLE_CLASS, {3, 3, 4})},
-     kComplexity},
-    {"complexity before shape", both, 1, {complexOf(mxDOUBLE_CLASS, {7, 3}), real({3, 3, 4})},
-     kComplexity},
-    {"sparse input 1", both, 1, {sparse({6, 3}), real({3, 3})}, kStorage},
-    {"sparse input 2", both, 1, {real({6, 3}), sparse({3, 3})}, kStorage},
-    {"storage before shape", both, 1, {sparse({7, 3}), real({3, 3})}, kStorage},
-    {"complexity before storage", both, 1,
-     {sparse({6, 3}), complexOf(mxDOUBLE_CLASS, {3, 3})}, kComplexity},
-    {"rows of input 1 not a multiple of its columns", both, 1, {real({7, 3}), real({3, 3})},
-     kDimensions},
-    {"fewer rows than columns", both, 1, {real({2, 3}), real({3, 3})}, kDimensions},
-    {"input 1 without columns", both, 1, {real({6, 0}), real({0, 0})}, kDimensions},
-    {"input 1 without columns and rows", both, 1, {real({0, 0}), real({0, 0})}, kDimensions},
-    {"input 1 without columns, several pages", both, 1, {real({6, 0, 4}), real({3, 3, 4})},
-     kDimensions},
-    {"shape before page count", both, 1, {real({7, 3, 4}), real({3, 3})}, kDimensions},
-    {"columns of input 2 differ", onlyPremultiply, 1, {real({6, 3, 4}), real({5, 2, 4})},
-     kDimensions},
-    {"rows of input 2 differ", onlyCongruence, 1, {real({6, 3, 4}), real({2, 3, 4})},
-     kDimensions},
-    {"rows of input 1 beyond a BLAS integer", both, 1,
-     {real({mwSize{1} << 63, 1, 0}), real({1, 1, 0})}, kDimensions},
-    {"rows of the result beyond the size type", onlyPremultiply, 1,
-     {real({kHuge, 1, 0}), real({8, 1, 0})}, kDimensions},
-    {"rows of the result beyond the size type", onlyCongruence, 1,
-     {real({kHuge, 1, 0}), real({1, 8, 0})}, kDimensions},
-    {"rows of the result beyond a BLAS integer", onlyPremultiply, 1,
-     {real({kHuge, 1, 0}), real({2, 1, 0})}, kDimensions},
-    {"one page of input 2 for four", both, 1, {real({6, 3, 4}), real({3, 3})}, kPages},
-    {"one page of input 2 for four", onlyPremultiply, 1, {real({6, 3, 4}), real({5, 3})},
-     kPages},
-    {"five pages of input 2 for four", both, 1, {real({6, 3, 4}), real({3, 3, 5})}, kPages},
-    {"six pages over two dimensions for four", both, 1, {real({6, 3, 2, 2}), real({3, 3, 2, 3})},
-     kPages},
-    {"input 1 with no rows has no pages", both, 1, {real({0, 3, 4}), real({3, 3, 4})}, kPages},
-    {"input 2 with no rows has no pages", onlyPremultiply, 1, {real({6, 3, 4}), real({0, 3, 4})},
-     kPages},
-    {"input 2 with no columns has no pages", onlyCongruence, 1,
-     {real({6, 3, 4}), real({3, 0, 4})}, kPages},
-};
-
+// Every refused case is refused before any BLAS call, with nothing handed
+// back or left behind; the reference names the same refusal and, for a call
+// the host cannot give memory to, the allocation failure.
 TEST(PageProducts, RefuseBadArgumentsInOrder) {
+    const std::vector<const Case*> refused =
+        pageCasesWhere([](const Case& c) { return c.stated && c.stated->refusal; });
+    ASSERT_FALSE(refused.empty());
     RecordingBlas blas;
-    for (const RefusalCase& refusal : kRefusals)
-        for (Product product : {Product::premultiply, Product::congruence}) {
-            if ((refusal.which == onlyPremultiply && product != Product::premultiply) ||
-                (refusal.which == onlyCongruence && product != Product::congruence))
-                continue;
-            SCOPED_TRACE(std::string(nameOf(product)) + ": " + refusal.what);
-            const size_t arraysBefore = liveArrayCount();
-            {
-                std::vector<Value> values;
-                for (const Input& input : refusal.inputs) values.push_back(make(input));
-                std::vector<const Value*> inputs;
-                for (const Value& v : values) inputs.push_back(&v);
-                blas.clear();
-                const velmora::reference::Judged judged = velmora::reference::callAndJudge(
-                    pluginFor(product), refusal.nlhs, inputs, product);
-                EXPECT_EQ(judged.difference, "") << "the reference disagrees";
-                const CallResult& result = judged.result;
-                expectRefused(result, refusal.message);
-                EXPECT_TRUE(blas.calls().empty());
-            }
-            EXPECT_EQ(liveArrayCount(), arraysBefore);
+    for (const Case* c : refused) {
+        SCOPED_TRACE(traceOf(*c));
+        const size_t arraysBefore = liveArrayCount();
+        {
+            blas.clear();
+            const velmora::cases::CaseRun run = velmora::cases::runCase(*c, plugin(c->file));
+            EXPECT_EQ(run.judged.difference, "") << "the reference disagrees";
+            expectRefused(run.judged.result, c->stated->refusal->message);
+            EXPECT_TRUE(blas.calls().empty()) << describe(blas.calls().front());
+            EXPECT_EQ(run.judged.prediction.creationMessages,
+                      std::set<std::string>{pages::kAllocation.message});
         }
+        EXPECT_EQ(liveArrayCount(), arraysBefore);
+    }
 }
 
 // ---- allocation faults ------------------------------------------------------

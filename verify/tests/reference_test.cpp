@@ -102,58 +102,6 @@ TEST(ScatterReference, AListThatIsTheTargetIsReadAsUpdated) {
 
 // ---- page products -----------------------------------------------------------
 
-TEST(PageReference, NaiveProductsOverTheLowerTriangle) {
-    const double eps = std::numeric_limits<double>::epsilon();
-    struct Case {
-        const char* what;
-        Product product;
-        std::vector<Value> inputs;
-        Dims dims;
-        std::vector<double> values;
-        bool exact;
-    };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<Case> cases = {
-        // [1 1] * [1 2; 2 4]; the NaN above the diagonal is never read
-        {"J * H", Product::premultiply,
-         {Value::doubles({2, 2}, {1, 2, nan, 4}), Value::row({1, 1})}, {1, 2}, {3, 6}, false},
-        // 5 * 5 * [2; 3]
-        {"scalar path", Product::congruence, {Value::column({2, 3}), Value::scalar(5)}, {2, 1},
-         {50, 75}, true},
-        // [1 2]' * 2 * [1 2], then with 3
-        {"rank-one path", Product::congruence, {Value::column({2, 3}), Value::row({1, 2})},
-         {4, 2}, {2, 4, 3, 6, 4, 8, 6, 12}, false},
-        // [1 1] * [1 2; 2 4] * [1; 1]
-        {"general path", Product::congruence,
-         {Value::doubles({2, 2}, {1, 2, nan, 4}), Value::column({1, 1})}, {1, 1}, {9}, false},
-        // two pages of 1 x 1 blocks: 2 * 3 * 3, 4 * 0.5 * 0.5
-        {"pages", Product::congruence,
-         {Value::doubles({1, 1, 2}, {2, 4}), Value::doubles({1, 1, 2}, {3, 0.5})}, {1, 1, 2},
-         {18, 1}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Prediction p = predict(of(1, c.inputs), c.product);
-        ASSERT_FALSE(p.failure) << messageOf(p);
-        ASSERT_EQ(p.outputs.size(), 1u);
-        const ExpectedArray& y = p.outputs[0];
-        EXPECT_EQ(y.dims, c.dims);
-        ASSERT_TRUE(y.valuesPredicted);
-        ASSERT_EQ(y.bounded.size(), c.values.size());
-        for (size_t k = 0; k < c.values.size(); ++k) {
-            SCOPED_TRACE("element " + std::to_string(k));
-            EXPECT_TRUE(y.bounded[k].compared);
-            EXPECT_EQ(y.bounded[k].exact, c.exact);
-            EXPECT_EQ(static_cast<double>(y.bounded[k].value), c.values[k]);
-            // A few units of rounding of the value itself (all terms positive).
-            if (!c.exact) {
-                EXPECT_GT(y.bounded[k].tolerance, 0);
-                EXPECT_LT(y.bounded[k].tolerance, 64 * eps * c.values[k]);
-            }
-        }
-    }
-}
-
 TEST(PageReference, ElementsTheBlasMayFormDifferentlyAreNotCompared) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Value> in = {Value::doubles({2, 2}, {1, inf, 0, 4}), Value::row({1, 1})};
@@ -172,56 +120,20 @@ TEST(PageReference, ElementsTheBlasMayFormDifferentlyAreNotCompared) {
     EXPECT_EQ(q.outputs.at(0).dims, (Dims{64, 64, 8}));
 }
 
-TEST(PageReference, ChecksInTheGatewaysOrder) {
+// The size limit of a call: the result is refused one byte over it and
+// accepted at it (the cases hold the refusals of every other check).
+TEST(PageReference, RefusesAResultOverTheAllocationLimit) {
     namespace catalogue = velmora::pages;
-    struct Case {
-        const char* what;
-        Product product;
-        int nlhs;
-        std::vector<Value> inputs;
-        size_t limit;
-        const char* message;  // null: accepted
-    };
-    const auto H = [] { return Value::doubles({4, 2, 2}); };
-    const std::vector<Case> cases = {
-        {"no output", Product::premultiply, 0, {H(), Value::doubles({3, 2, 2})}, SIZE_MAX,
-         catalogue::kArgumentCount.message},
-        {"type before complexity", Product::premultiply, 1,
-         {Value::complexDoubles({4, 2, 2}), Value::numeric(mxSINGLE_CLASS, {3, 2, 2})}, SIZE_MAX,
-         catalogue::kType.message},
-        {"complexity before storage", Product::congruence, 1,
-         {Value::sparse(4, 2, 1), Value::complexDoubles({2, 3, 2})}, SIZE_MAX,
-         catalogue::kComplexity.message},
-        {"rows not a multiple of the columns", Product::premultiply, 1,
-         {Value::doubles({5, 2}), Value::doubles({3, 2})}, SIZE_MAX,
-         catalogue::kDimensions.message},
-        {"premultiply matches J's columns", Product::premultiply, 1,
-         {H(), Value::doubles({2, 3, 2})}, SIZE_MAX, catalogue::kDimensions.message},
-        {"congruence matches J's rows", Product::congruence, 1, {H(), Value::doubles({3, 2, 2})},
-         SIZE_MAX, catalogue::kDimensions.message},
-        {"pages after dimensions", Product::congruence, 1, {H(), Value::doubles({2, 3})},
-         SIZE_MAX, catalogue::kPageCount.message},
-        {"unavailable data", Product::premultiply, 1,
-         {H(), Value::unavailable(mxDOUBLE_CLASS, {3, 2, 2})}, SIZE_MAX,
-         catalogue::kUnavailable.message},
-        // 2 x 3 x 3 x 2 doubles: 288 bytes
-        {"result one byte over the limit", Product::congruence, 1,
-         {H(), Value::doubles({2, 3, 2})}, 287, catalogue::kAllocation.message},
-        {"result at the limit", Product::congruence, 1, {H(), Value::doubles({2, 3, 2})}, 288,
-         nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Prediction p = predict(of(c.nlhs, c.inputs, c.limit), c.product);
-        if (!c.message) {
-            EXPECT_FALSE(p.failure) << messageOf(p);
-            continue;
-        }
-        ASSERT_TRUE(p.failure);
-        EXPECT_EQ(p.failure->identifier, "velmora:InternalError");
-        EXPECT_EQ(p.failure->message, c.message);
-        EXPECT_EQ(p.creationMessages, std::set<std::string>{catalogue::kAllocation.message});
-    }
+    // J' * H * J of 2 x 3 x 2 multipliers on 4 x 2 x 2 blocks: 2 x 3 x 3 x 2
+    // doubles, 288 bytes.
+    const std::vector<Value> in = {Value::doubles({4, 2, 2}), Value::doubles({2, 3, 2})};
+    const Prediction over = predict(of(1, in, 287), Product::congruence);
+    ASSERT_TRUE(over.failure);
+    EXPECT_EQ(over.failure->identifier, "velmora:InternalError");
+    EXPECT_EQ(over.failure->message, catalogue::kAllocation.message);
+    EXPECT_EQ(over.creationMessages, std::set<std::string>{catalogue::kAllocation.message});
+    const Prediction at = predict(of(1, in, 288), Product::congruence);
+    EXPECT_FALSE(at.failure) << messageOf(at);
 }
 
 // ---- compare -------------------------------------------------------------------
