@@ -134,6 +134,8 @@ std::vector<Case> scatterCases() {
              [] { return Values{r({1}), emptyList(0, 3)}; }, updated({1})),
         make("decrement_twice", "scatterDecrement",
              [] { return Values{r({5}), l({1, 1})}; }, updated({3})),
+        make("decrement_position_1_twice", "scatterDecrement",
+             [] { return Values{r({5, 0}), l({1, 1})}; }, updated({3, 0})),
         make("decrement_once", "scatterDecrement",
              [] { return Values{r({5, 7}), l({1})}; }, updated({4, 7})),
         // Nine pairs, the ninth on element 2.
@@ -177,6 +179,11 @@ std::vector<Case> scatterCases() {
              [] { return Values{r({1, 2}), l({2, 1, 2}), r({3, 5}), l({1, 2, 2}),
                                 r({2, 0.5, -1}), r({0.25, 4}), l({2, 1, 1})}; },
              updated({1 - 5 * 0.25 * 0.5, 2 - 4 * 3 * 2 + 5 * 0.25})),
+        // g(1) = 1 - (4 * 3) * 0.5, g(2) = 1 - (8 * 2) * 2
+        make("deduct_scaled_product_each_pair_its_weight", "scatterDeductScaledProduct",
+             [] { return Values{r({1, 1}), l({1, 2}), r({2, 3}), l({2, 1}), r({0.5, 2}),
+                                r({4, 8}), l({1, 2})}; },
+             updated({-5, -31})),
         // t(2) = 2 - (0.25 * 3) * 2, t(1) = 1 - (4 * 5) * 0.5
         make("deduct_scaled_product_two_pairs", "scatterDeductScaledProduct",
              [] { return Values{r({1, 2}), l({2, 1}), r({3, 5}), l({1, 2}), r({2, 0.5}),
@@ -439,7 +446,14 @@ std::vector<Case> scatterCases() {
                     [] { return Values{r({1, 2}), l({2}), r({3}), l({1}), r({1}), r({2}), l({1})}; },
                     updated({1, -4}))),
     };
-    cases[0].helpExample = true;
+    // The examples of the help texts (help/).
+    for (Case& c : cases)
+        c.helpExample = c.name == "sum_repeats_a_target_position_in_list_order" ||
+                        c.name == "increment_two_to_53_thrice" ||
+                        c.name == "decrement_position_1_twice" ||
+                        c.name == "sum_scaled_adds_weighted_source_values_into_a_copy" ||
+                        c.name == "deduct_product_in_list_order" ||
+                        c.name == "deduct_scaled_product_each_pair_its_weight";
     return cases;
 }
 

@@ -1,6 +1,7 @@
 // What the generic sweeps (hostile inputs, allocation faults, the fuzzers)
 // know of one plug-in build: its predictor, the inputs it takes, small calls
 // it accepts, and the facts of its contract that a sweep checks against it.
+// The calls worked out by hand are the case tables' (verify/cases/).
 // Each family's reference header lists its own builds (scatterReferences(),
 // ...); catalogue.h joins the families and finds a build by its file.
 #ifndef VELMORA_REFERENCE_PLUGIN_REFERENCE_H
@@ -61,21 +62,6 @@ struct OversizedCall {
 // the plug-in refuses data it can only see while it computes.
 using RandomCall = std::function<std::vector<Value>(std::mt19937_64& random, size_t size)>;
 
-// A call worked out by hand: its inputs and either the outputs it gives,
-// each by its dimensions and values, or the refusal it ends with.
-struct WorkedOutput {
-    Dims dims;
-    std::vector<double> values;
-};
-
-struct WorkedExample {
-    std::string what;
-    int nlhs = 0;
-    MakeCall make;
-    std::vector<WorkedOutput> outputs;
-    std::optional<Raised> refusal;
-};
-
 struct PluginReference {
     // Below the plug-in directory: "scatterSum", "win32/nearestNodeLookup".
     std::string file;
@@ -98,8 +84,6 @@ struct PluginReference {
     std::optional<OversizedCall> oversized;
     // Calls of any size, made with the nlhs of the sample calls.
     RandomCall random;
-    // Calls whose results were worked out by hand.
-    std::vector<WorkedExample> worked;
 };
 
 }  // namespace velmora::reference

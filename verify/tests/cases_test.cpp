@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Cases, ::testing::ValuesIn(everyCase()),
                          [](const auto& info) { return testName(*info.param); });
 
 // A case names its plug-in build, and its name is one a seed file and a test
-// can bear; each build has cases and one help example among them.
+// can bear; each build has cases and, among them, the example of its help
+// (which the demo runs).
 TEST(CaseTables, CoverEveryBuildWithNamesOfTheirOwn) {
     std::set<std::string> files;
     for (const std::string& file : velmora::testing::registeredPluginFiles()) files.insert(file);
@@ -71,7 +72,7 @@ TEST(CaseTables, CoverEveryBuildWithNamesOfTheirOwn) {
     }
     for (const std::string& file : files) {
         EXPECT_FALSE(names[file].empty()) << file << " has no cases";
-        EXPECT_LE(helpExamples[file], 1) << file;
+        EXPECT_EQ(helpExamples[file], 1) << file << ": the example of its help";
     }
 }
 
