@@ -192,3 +192,21 @@ function(velmora_windows_suites_left_out)
   endforeach()
   set_property(DIRECTORY ${dir} PROPERTY TEST_INCLUDE_FILES ${includes})
 endfunction()
+
+# velmora_windows_cases_left_out(<test>...): cases of the suites in
+# verify/tests that state sizes of 2^32 and more, which a 32-bit process
+# cannot hold (there the host refuses the array, or another check comes
+# first): shown as disabled in this build, by their discovered names.
+function(velmora_windows_cases_left_out)
+  set(dir ${PROJECT_SOURCE_DIR}/verify/tests)
+  set(script ${PROJECT_BINARY_DIR}/verify/tests/cases_left_out.cmake)
+  set(names "")
+  foreach(name ${ARGN})
+    string(APPEND names " \"${name}\"")
+  endforeach()
+  file(WRITE ${script} "# Written by cmake/VelmoraWindows.cmake.\n"
+       "foreach(name${names})\n"
+       "  set_tests_properties(\"\${name}\" PROPERTIES DISABLED TRUE)\n"
+       "endforeach()\n")
+  set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()

@@ -6,7 +6,9 @@
 # of <dlls> (comma-separated, compared without case), and it imports from
 # the first of them; its code holds no fused multiply-add instruction; and
 # the objects compiled from the plug-in's own sources, when given, hold no
-# x87 arithmetic (doubles computed in SSE2 registers only).
+# x87 arithmetic (doubles computed in SSE2 registers only; the 32-bit
+# calling convention still returns a double in an x87 register, a move that
+# does not round).
 set -eu
 objdump=$1 file=$2 format=$3 exports=$4 dlls=$5
 shift 5
@@ -33,8 +35,9 @@ fma='[[:space:]](v?fn?m(add|sub)[0-9a-z]*|fmadd|fmsub|fnmadd|fnmsub)[[:space:]]'
 hits=$("$objdump" -d --no-show-raw-insn "$file" | grep -E "$fma" || true)
 [ -z "$hits" ] || fail "fused multiply-add: $(printf '%s\n' "$hits" | head -n 5)"
 
-x87='[[:space:]]f(i?ld|i?stp?|add|sub|subr|mul|div|divr|abs|chs|sqrt|u?comi?p*|xch|prem1?|rndint|scale|tst|ldz|ld1)p?[lst]?[[:space:]]'
-for object in "$@"; do
+x87='[[:space:]]f(i?(add|sub|subr|mul|div|divr)[lsq]?p?|sqrt|prem1?|scale|rndint|abs|chs|2xm1|yl2x|yl2xp1|sin|cos|sincos|ptan|patan)[[:space:]]'
+# The objects come as one list, separated by ";" (CMake's $<TARGET_OBJECTS>).
+for object in $(printf '%s ' "$@" | tr ';' ' '); do
   hits=$("$objdump" -d --no-show-raw-insn "$object" | grep -E "$x87" || true)
   [ -z "$hits" ] || fail "x87 arithmetic in $object: $(printf '%s\n' "$hits" | head -n 5)"
 done
