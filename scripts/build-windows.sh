@@ -33,8 +33,9 @@ if [ "$test" = 1 ]; then
   prefix=$(mktemp -d /tmp/velmora-wine.XXXXXX)
   export WINEPREFIX=$prefix WINEDEBUG=-all
   trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
-  wineboot -i > /dev/null 2>&1
+  # One Wine server for the whole run, kept up between the test programs.
   wineserver -p
+  wineboot -i > /dev/null 2>&1
   # Warm-up: Wine's own services start now, not inside a test.
   wine cmd /c exit > /dev/null 2>&1
   for platform in win64 win32; do
