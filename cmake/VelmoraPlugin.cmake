@@ -4,6 +4,19 @@
 
 set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
+# The file name ending of a plug-in for the embedded host: a shared object,
+# or on Windows a MEX file of MATLAB's form (.mexw64, .mexw32), which
+# cmake/VelmoraWindows.cmake sets.
+if(NOT DEFINED VELMORA_PLUGIN_SUFFIX)
+  set(VELMORA_PLUGIN_SUFFIX .so)
+endif()
+# Every compiler builtin the sources use has a portable fallback
+# (host/portable.h); this option compiles the fallbacks everywhere, as a
+# compiler without the builtins (MSVC) would.
+option(VELMORA_PORTABLE_FALLBACKS "Use the portable fallbacks of every compiler builtin" OFF)
+if(VELMORA_PORTABLE_FALLBACKS)
+  add_compile_definitions(VELMORA_PORTABLE_FALLBACKS)
+endif()
 # Options of every kernel and gateway, whichever build compiles them.
 set(VELMORA_KERNEL_COMPILE_OPTIONS -ffp-contract=off -fno-fast-math -Wall -Wextra)
 # What a plug-in exports (relative to the source tree).
@@ -74,6 +87,14 @@ function(velmora_plugin_module target)
   velmora_kernel_options(${target})
   target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${target} PRIVATE velmora_host_interface ${ARG_LINK})
+  if(VELMORA_WINDOWS)
+    # A PE file exports what the sources mark __declspec(dllexport)
+    # (mex_host.h): the gateway and mexfilerequiredapiversion.
+    set_target_properties(${target} PROPERTIES
+      PREFIX "" SUFFIX ${ARG_SUFFIX} OUTPUT_NAME ${ARG_NAME}
+      LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR})
+    return()
+  endif()
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/${VELMORA_EXPORT_MAP} -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES
@@ -104,8 +125,14 @@ function(velmora_add_plugin name)
     set(folder ${ARG_SUBDIR})
     set(file ${ARG_SUBDIR}/${name})
   endif()
+  # The embedded host's build links the host itself; a Windows build links
+  # the import libraries of the host DLLs, as a MEX file for MATLAB does.
+  set(host_link velmora_embedded)
+  if(VELMORA_WINDOWS)
+    set(host_link velmora_mex_imports)
+  endif()
   velmora_plugin_module(${target} NAME ${name} DIR ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR}
-                        SUFFIX .so LINK velmora_embedded
+                        SUFFIX ${VELMORA_PLUGIN_SUFFIX} LINK ${host_link}
                         SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   # The registry: VELMORA_PLUGINS lists every plug-in target, and each
   # target says which plug-in it is, where it lies below the plug-in

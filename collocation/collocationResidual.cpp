@@ -3,6 +3,7 @@
 #include "array_bytes.h"
 #include "collocation_failures.h"
 #include "mex_host.h"
+#include "portable.h"
 #include "trapezoidal_defects.h"
 
 using namespace velmora::collocation;
@@ -13,7 +14,7 @@ namespace {
 // a count that does not fit the size type is more than any data holds.
 void requireDoubles(const mxArray* prhs[], int input, size_t rows, size_t columns) {
     size_t count = 0;
-    if (__builtin_mul_overflow(rows, columns, &count)) count = SIZE_MAX;
+    if (velmora::multiplyOverflows(rows, columns, &count)) count = SIZE_MAX;
     velmora::requireData(prhs[input], count, sizeof(double),
                          {kNotElementData[input], kShortData[input], kUnavailable[input]});
 }

@@ -13,6 +13,8 @@
 #define VELMORA_NEAREST_NODE_WALK_H
 
 #include <algorithm>
+// Distances use std::abs(double), the compiler's own absolute value: some C
+// libraries define fabs as inline x87 code on i386 (MinGW-w64's math.h).
 #include <cmath>
 #include <cstdint>
 
@@ -42,9 +44,9 @@ inline double positionOf(Count c) {
 // smaller: a tie keeps the lower position, a NaN distance stops the walk.
 template <typename Count>
 inline Count walkNode(const double* g1, Count last, double x, Count c, double& r) {
-    r = std::fabs(x - g1[c]);
+    r = std::abs(x - g1[c]);
     while (c < last) {
-        const double t = std::fabs(x - g1[c + 1]);
+        const double t = std::abs(x - g1[c + 1]);
         if (!(t < r)) break;
         ++c;
         r = t;
@@ -131,12 +133,12 @@ inline void laneStep(const double* g1, const double* g2, Lane<Count>& lane, doub
                      double* distances) {
     const double x = lane.x;
     const double* g = g1 + lane.c;
-    const double r = std::fabs(x - g[0]), t1 = std::fabs(x - g[1]), t2 = std::fabs(x - g[2]),
-                 t3 = std::fabs(x - g[3]), t4 = std::fabs(x - g[4]);
+    const double r = std::abs(x - g[0]), t1 = std::abs(x - g[1]), t2 = std::abs(x - g[2]),
+                 t3 = std::abs(x - g[3]), t4 = std::abs(x - g[4]);
     const unsigned a1 = t1 < r, a2 = a1 & (t2 < t1), a3 = a2 & (t3 < t2), a4 = a3 & (t4 < t3);
     lane.c += a1 + a2 + a3 + a4;
     positions[lane.j] = positionOf(lane.c);
-    if constexpr (withDistances) distances[lane.j] = std::fabs(x - g1[lane.c]);
+    if constexpr (withDistances) distances[lane.j] = std::abs(x - g1[lane.c]);
     lane.j += 1 - a4;
     // At the lane's end this reads the node after its last, which is never
     // used; walkBlocks leaves at least one node of grid 2 after every block.
@@ -196,7 +198,7 @@ Count guessCursor(const double* g1, Count n1, Count from, double x) {
         }
     }
     if (hi == n1) return static_cast<Count>(n1 - 1);
-    if (hi > from && !(std::fabs(x - g1[hi]) < std::fabs(x - g1[hi - 1])))
+    if (hi > from && !(std::abs(x - g1[hi]) < std::abs(x - g1[hi - 1])))
         return static_cast<Count>(hi - 1);
     return static_cast<Count>(hi);
 }

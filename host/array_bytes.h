@@ -6,6 +6,7 @@
 
 #include "failure.h"
 #include "mex_host.h"
+#include "portable.h"
 
 namespace velmora {
 
@@ -23,14 +24,14 @@ inline bool holdsElementData(const mxArray* array) {
 inline size_t heldBytes(const mxArray* array) {
     size_t stored = mxIsSparse(array) ? mxGetNzmax(array) : mxGetNumberOfElements(array);
     size_t bytes = 0;
-    if (__builtin_mul_overflow(stored, mxGetElementSize(array), &bytes)) return SIZE_MAX;
+    if (multiplyOverflows(stored, mxGetElementSize(array), &bytes)) return SIZE_MAX;
     return bytes;
 }
 
 // True when the array's data can be read as `count` elements of `width` bytes.
 inline bool holds(const mxArray* array, size_t count, size_t width) {
     size_t needed = 0;
-    if (__builtin_mul_overflow(count, width, &needed)) return false;
+    if (multiplyOverflows(count, width, &needed)) return false;
     return heldBytes(array) >= needed;
 }
 

@@ -36,6 +36,7 @@
 #ifndef VELMORA_FAILURE_H
 #define VELMORA_FAILURE_H
 
+#include "float_evaluation.h"
 #include "raise_operations.h"
 
 #include <cstddef>

@@ -11,6 +11,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "float_evaluation.h"
+
 #ifdef __cplusplus
 #define VELMORA_EXTERN_C extern "C"
 #else

@@ -4,6 +4,7 @@
 
 #include "array_bytes.h"
 #include "page_messages.h"
+#include "portable.h"
 
 namespace velmora::pages {
 
@@ -39,7 +40,7 @@ PageSizes requirePageArguments(int nlhs, int nrhs, const mxArray* prhs[], Multip
     // The result has b * k rows; every size handed to the BLAS (n, b * n, k,
     // b * k and the counts below them) must be a BLAS integer.
     mwSize resultRows = 0;
-    if (__builtin_mul_overflow(b, k, &resultRows) || !fitsBlasInt(rows) || !fitsBlasInt(n) ||
+    if (multiplyOverflows(b, k, &resultRows) || !fitsBlasInt(rows) || !fitsBlasInt(n) ||
         !fitsBlasInt(k) || !fitsBlasInt(resultRows))
         raise(kDimensions);
     if (pageCount(multiplierStack) != P) raise(kPageCount);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "portable.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -46,7 +48,7 @@ inline bool applyPair(const std::array<Lookup, L>& lookups, uint64_t k, Update& 
     for (size_t l = 0; l < L; ++l) {
         // 0 wraps to SIZE_MAX, which no bound reaches.
         at[l] = size_t{lookups[l].list[k]} - 1;
-        if (__builtin_expect(at[l] >= lookups[l].bound, 0)) return false;
+        if (VELMORA_UNLIKELY(at[l] >= lookups[l].bound)) return false;
     }
     update(k, at);
     return true;
@@ -110,7 +112,7 @@ inline Outcome grouped(uint64_t n, const std::array<Lookup, L> lookups, Update& 
         bounds[l] = _mm_set1_epi32(static_cast<int>(lookups[l].bound ^ 0x80000000u));
     uint64_t k = 0;
     for (; k + kGroup <= n; k += kGroup) {
-        if (__builtin_expect(!groupValid(lookups, bounds, k), 0)) break;
+        if (VELMORA_UNLIKELY(!groupValid(lookups, bounds, k))) break;
 #pragma GCC unroll 8
         for (uint64_t g = 0; g < kGroup; ++g) {
             std::array<size_t, L> at;

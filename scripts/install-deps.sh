@@ -23,7 +23,17 @@ packages=(
   util-linux iproute2
   python3-matplotlib gcovr
   clang-14 libclang-rt-14-dev
+  mingw-w64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest
+  wine wine64 wine32:i386
 )
+
+# Wine's 32-bit half (wine32) comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  "${sudo_cmd[@]}" apt-get update -q
+fi
 
 missing=()
 for p in "${packages[@]}"; do

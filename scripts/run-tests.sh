@@ -2,8 +2,9 @@
 # Builds everything and runs every test: the GoogleTest and Octave suites
 # (the Octave suite once more under valgrind), the Octave package on the newer
 # Octave versions (Debian 13 and unstable chroots), then the same suite built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, then each gateway
-# fuzzer for a bounded time.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows
+# builds (64- and 32-bit MEX files, their suites run under Wine), then each
+# gateway fuzzer for a bounded time.
 #
 # Where the processor has fused multiply-add (x86-64-v3: AVX2 and FMA), the
 # plug-ins are built for it, so that any multiply-add the compiler were
@@ -19,4 +20,5 @@ bash scripts/build.sh "${arch[@]}"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/test-octave-versions.sh
 bash scripts/run-sanitizers.sh
+bash scripts/build-windows.sh --test
 bash scripts/run-fuzz.sh

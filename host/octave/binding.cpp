@@ -50,6 +50,7 @@
 
 #include "binding_failures.h"
 #include "blas_routines.h"
+#include "portable.h"
 #include "unassigned_outputs.h"
 
 #include <dlfcn.h>
@@ -182,11 +183,11 @@ auto createOrNull(Create create) -> decltype(create()) {
 bool elementBytesFit(const size_t* dims, size_t ndim, size_t width) {
     size_t elements = 1;
     for (size_t i = 0; i < ndim; ++i)
-        if (!fitsOctaveSize(dims[i]) || __builtin_mul_overflow(elements, dims[i], &elements) ||
+        if (!fitsOctaveSize(dims[i]) || velmora::multiplyOverflows(elements, dims[i], &elements) ||
             !fitsOctaveSize(elements))
             return false;
     size_t bytes = 0;
-    return !__builtin_mul_overflow(elements, width, &bytes) && fitsOctaveSize(bytes);
+    return !velmora::multiplyOverflows(elements, width, &bytes) && fitsOctaveSize(bytes);
 }
 
 // Octave's own definition of a host operation that this binding redefines:

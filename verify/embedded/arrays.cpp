@@ -3,6 +3,7 @@
 #include "host_state.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -290,10 +291,58 @@ void noteDataRequest(const mxArray* a, const char* operation) {
 [[noreturn]] void raise(const char* identifier, const char* format, va_list args) {
     char buffer[4096];
     std::vsnprintf(buffer, sizeof buffer, format, args);
-    throw RaisedError{identifier ? identifier : "", buffer};
+    endCallWith(identifier ? identifier : "", buffer);
 }
 
+#if defined(VELMORA_RAISE_BY_JUMP)
+// Where the running call continues when it raises, and what it raised.
+struct RaiseTarget {
+    std::jmp_buf jump;
+    RaisedError error;
+};
+RaiseTarget* raiseTarget = nullptr;
+#endif
+
 }  // namespace
+
+#if defined(VELMORA_RAISE_BY_JUMP)
+// No unwinding on the way back: on 64-bit Windows setjmp would otherwise
+// record the frame for an unwind through the plug-in's frames.
+#if defined(_WIN64)
+#define VELMORA_SET_JUMP(target) _setjmp((target), nullptr)
+#else
+#define VELMORA_SET_JUMP(target) setjmp(target)
+#endif
+
+[[noreturn]] void endCallWith(const char* identifier, const char* message) {
+    RaiseTarget* target = raiseTarget;
+    if (!target) {
+        std::fprintf(stderr, "velmora embedded host: error raised outside a call: %s\n", message);
+        std::abort();
+    }
+    target->error.identifier = identifier;
+    target->error.message = message;
+    std::longjmp(target->jump, 1);
+}
+
+bool runRaising(void (*step)(void*), void* context, RaisedError& raised) {
+    RaiseTarget target;
+    RaiseTarget* const outer = raiseTarget;
+    if (VELMORA_SET_JUMP(target.jump) != 0) {
+        raiseTarget = outer;
+        raised = target.error;
+        return true;
+    }
+    raiseTarget = &target;
+    step(context);
+    raiseTarget = outer;
+    return false;
+}
+#else
+[[noreturn]] void endCallWith(const char* identifier, const char* message) {
+    throw RaisedError{identifier, message};
+}
+#endif
 
 unsigned char* Block::data() const { return guarded ? raw + kGuardBytes : raw; }
 
@@ -359,7 +408,7 @@ extern "C" void mexErrMsgIdAndTxt(const char* identifier, const char* format, ..
     raise(identifier, format, args);
 }
 
-extern "C" void mexErrMsgTxt(const char* message) { throw RaisedError{"", message}; }
+extern "C" void mexErrMsgTxt(const char* message) { endCallWith("", message); }
 
 extern "C" int mexPrintf(const char* format, ...) {
     va_list args;

@@ -1,8 +1,8 @@
 // The BLAS names plug-ins call, bound to a 64-bit-integer BLAS library that
 // the embedded host opens at run time (or to a table a test installs).
+#include "dynamic_library.h"
 #include "embedded_host.h"
-
-#include <dlfcn.h>
+#include "reference_blas.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -31,7 +31,7 @@ void runSingleThreaded(void* handle) {
     using SetThreads = void (*)(int);
     for (const char* name : {"openblas_set_num_threads", "bli_thread_set_num_threads",
                              "omp_set_num_threads"})
-        if (auto set = reinterpret_cast<SetThreads>(dlsym(handle, name))) set(1);
+        if (auto set = reinterpret_cast<SetThreads>(detail::librarySymbol(handle, name))) set(1);
 }
 
 // The BLAS the plain names forward to. Its routines start as stand-ins that
@@ -109,19 +109,31 @@ std::optional<BlasTable> loadBlas(const std::string& nameOrPath) {
     std::string path = nameOrPath;
     for (const auto& library : knownLibraries())
         if (library.first == nameOrPath) path = library.second;
+    BlasTable table;
+    table.name = nameOrPath;
+    // A library with no path is the plain reference of the four routines
+    // built into the host (reference_blas.h), where no BLAS is packaged for
+    // the target (Windows).
+    if (path.empty()) {
+        table.dsymm = reference::dsymm;
+        table.dgemm = reference::dgemm;
+        table.dger = reference::dger;
+        table.daxpy = reference::daxpy;
+        return table;
+    }
+#if !defined(_WIN32)
     // Each library keeps its own symbols, so several can be compared in one process.
     setenv("OPENBLAS_NUM_THREADS", "1", 0);
     setenv("BLIS_NUM_THREADS", "1", 0);
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+    void* handle = detail::openLibrary(path);
     if (!handle) return std::nullopt;
-    BlasTable table;
-    table.name = nameOrPath;
-    table.dsymm = reinterpret_cast<decltype(table.dsymm)>(dlsym(handle, "dsymm_"));
-    table.dgemm = reinterpret_cast<decltype(table.dgemm)>(dlsym(handle, "dgemm_"));
-    table.dger = reinterpret_cast<decltype(table.dger)>(dlsym(handle, "dger_"));
-    table.daxpy = reinterpret_cast<decltype(table.daxpy)>(dlsym(handle, "daxpy_"));
+    table.dsymm = reinterpret_cast<decltype(table.dsymm)>(detail::librarySymbol(handle, "dsymm_"));
+    table.dgemm = reinterpret_cast<decltype(table.dgemm)>(detail::librarySymbol(handle, "dgemm_"));
+    table.dger = reinterpret_cast<decltype(table.dger)>(detail::librarySymbol(handle, "dger_"));
+    table.daxpy = reinterpret_cast<decltype(table.daxpy)>(detail::librarySymbol(handle, "daxpy_"));
     if (!table.dsymm || !table.dgemm || !table.dger || !table.daxpy) {
-        dlclose(handle);
+        detail::closeLibrary(handle);
         return std::nullopt;
     }
     runSingleThreaded(handle);

@@ -35,6 +35,28 @@ struct RaisedError {
     std::string message;
 };
 
+// How a raised error ends the call. On Linux as a C++ exception, which
+// unwinds through the plug-in to the loader. A Windows plug-in carries its
+// own C++ runtime (MATLAB has none to lend it), and an exception thrown in
+// the host cannot be relied on to unwind through it (on i386 every module
+// has an unwinder of its own): there the call ends as a C host ends it, by
+// a jump back to the loader's call site, which passes over the plug-in's
+// frames without running anything in them. The plug-ins raise with nothing
+// on their stack that needs a destructor (failure.h: the message is filled
+// into a local character array).
+#if defined(_WIN32)
+#define VELMORA_RAISE_BY_JUMP 1
+#endif
+
+// Ends the running call with this error; never returns.
+[[noreturn]] void endCallWith(const char* identifier, const char* message);
+
+#if defined(VELMORA_RAISE_BY_JUMP)
+// Runs step(context) as one call that may raise: true when it raised, with
+// the error in `raised`.
+bool runRaising(void (*step)(void*), void* context, RaisedError& raised);
+#endif
+
 // Book-keeping of one gateway call.
 struct CallFrame {
     std::vector<mxArray*> created;  // arrays made during the call

@@ -2,7 +2,7 @@
 #include "host_state.h"
 #include "unassigned_outputs.h"
 
-#include <dlfcn.h>
+#include "dynamic_library.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,8 @@ using namespace detail;
 
 // Slots past the last one the plug-in may write hold this value; a host
 // provides exactly max(nlhs, 1) slots and a write past them corrupts it.
-mxArray* const kSlotSentinel = reinterpret_cast<mxArray*>(uintptr_t{0x5107DEADBEEF});
+// (Its low 32 bits in a 32-bit process.)
+mxArray* const kSlotSentinel = reinterpret_cast<mxArray*>(static_cast<uintptr_t>(UINT64_C(0x5107DEADBEEF)));
 constexpr size_t kSentinelSlots = 8;
 
 struct Snapshot {
@@ -55,15 +56,15 @@ struct FrameScope {
 }  // namespace
 
 Plugin::Plugin(const std::string& path) : path_(path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) throw std::runtime_error("cannot load plug-in " + path + ": " + dlerror());
-    gateway_ = reinterpret_cast<decltype(gateway_)>(dlsym(handle_, "mexFunction"));
+    handle_ = openLibrary(path);
+    if (!handle_) throw std::runtime_error("cannot load plug-in " + path + ": " + libraryError());
+    gateway_ = reinterpret_cast<decltype(gateway_)>(librarySymbol(handle_, "mexFunction"));
     if (!gateway_) {
-        dlclose(handle_);
+        closeLibrary(handle_);
         throw std::runtime_error("plug-in " + path + " has no mexFunction");
     }
-    apiVersion_ =
-        reinterpret_cast<decltype(apiVersion_)>(dlsym(handle_, "mexfilerequiredapiversion"));
+    apiVersion_ = reinterpret_cast<decltype(apiVersion_)>(
+        librarySymbol(handle_, "mexfilerequiredapiversion"));
 }
 
 Plugin::Plugin(Plugin&& other) noexcept
@@ -75,7 +76,7 @@ Plugin::Plugin(Plugin&& other) noexcept
 }
 
 Plugin::~Plugin() {
-    if (handle_) dlclose(handle_);
+    if (handle_) closeLibrary(handle_);
 }
 
 std::pair<unsigned, unsigned> Plugin::apiVersion() const {
@@ -92,7 +93,16 @@ namespace {
 template <typename Step>
 void catchRaised(Step step, CallResult& result) {
     try {
+#if defined(VELMORA_RAISE_BY_JUMP)
+        RaisedError error;
+        if (runRaising([](void* s) { (*static_cast<Step*>(s))(); }, &step, error)) {
+            result.failed = true;
+            result.identifier = error.identifier;
+            result.message = error.message;
+        }
+#else
         step();
+#endif
     } catch (const RaisedError& error) {
         result.failed = true;
         result.identifier = error.identifier;
