@@ -35,8 +35,10 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kFar = 0.10000000000000009;
 // |1.2 - 1| in double arithmetic.
 const double kNear = 0.19999999999999996;
-// 2^32 + 1: a count beyond 32 bits.
-const mwSize kBeyond32 = (mwSize{1} << 32) + 1;
+// 2^32 and 2^32 + 1: counts beyond 32 bits (0 and 1 in a 32-bit process,
+// whose table leaves out the cases of them).
+const mwSize k2To32 = static_cast<mwSize>(uint64_t{1} << 32);
+const mwSize kBeyond32 = static_cast<mwSize>((uint64_t{1} << 32) + 1);
 
 // What tells a build's outcomes apart.
 struct Build {
@@ -324,32 +326,37 @@ std::vector<Case> casesOfBuild(const Build& b) {
              refusal(catalogue::kSparse, 1)),
         make("sparse_grid2", 2, [=] { return Values{g0123(), Value::sparse(3, 1, 1)}; },
              refusal(catalogue::kSparse, 2)),
-        make("grid2_beyond_32_bit_counts", 2,
-             [=] { return Values{g0123(), Value::sparse(1, kBeyond32, 1)}; },
-             b.counts32 ? refusal(catalogue::kTooLarge, 2) : refusal(catalogue::kSparse, 2)),
-        make("grid2_of_2_to_32_columns", 2,
-             [] { return Values{r({1}), sparseHolding(1, mwSize{1} << 32, {1})}; },
-             b.counts32 ? refusal(catalogue::kTooLarge, 2) : refusal(catalogue::kSparse, 2)),
-        make("grid1_beyond_32_bit_counts", 2,
-             [] { return Values{Value::sparse(kBeyond32, 1, 1), Value::scalar(1)}; },
-             b.counts32 ? refusal(catalogue::kTooLarge, 1) : refusal(catalogue::kSparse, 1)),
         // Data the host cannot produce is refused as out of memory, after the
         // count test of the 32-bit build.
         make("grid2_unavailable", 1,
              [] { return Values{r({0, 1}), Value::unavailable(mxDOUBLE_CLASS, {1, 2})}; },
              refusal(catalogue::kUnavailable, 2)),
-        make("grid2_unavailable_2_to_31_nodes", 2,
-             [] {
-                 return Values{r({0, 1}),
-                               Value::unavailable(mxDOUBLE_CLASS, {1, mwSize{1} << 31})};
-             },
-             refusal(catalogue::kUnavailable, 2)),
-        make("grid1_unavailable_beyond_32_bit_counts", 1,
-             [] {
-                 return Values{Value::unavailable(mxDOUBLE_CLASS, {1, mwSize{1} << 32}), r({1})};
-             },
-             b.counts32 ? refusal(catalogue::kTooLarge, 1) : refusal(catalogue::kUnavailable, 1)),
     };
+    // Counts beyond 32 bits, and 2^31 doubles (16 GB): only a 64-bit process
+    // has them.
+    if (sizeof(mwSize) >= 8) {
+        const std::vector<Case> wide = {
+            make("grid2_unavailable_2_to_31_nodes", 2,
+                 [] {
+                     return Values{r({0, 1}),
+                                   Value::unavailable(mxDOUBLE_CLASS, {1, mwSize{1} << 31})};
+                 },
+                 refusal(catalogue::kUnavailable, 2)),
+            make("grid2_beyond_32_bit_counts", 2,
+                 [=] { return Values{g0123(), Value::sparse(1, kBeyond32, 1)}; },
+                 b.counts32 ? refusal(catalogue::kTooLarge, 2) : refusal(catalogue::kSparse, 2)),
+            make("grid2_of_2_to_32_columns", 2,
+                 [] { return Values{r({1}), sparseHolding(1, k2To32, {1})}; },
+                 b.counts32 ? refusal(catalogue::kTooLarge, 2) : refusal(catalogue::kSparse, 2)),
+            make("grid1_beyond_32_bit_counts", 2,
+                 [] { return Values{Value::sparse(kBeyond32, 1, 1), Value::scalar(1)}; },
+                 b.counts32 ? refusal(catalogue::kTooLarge, 1) : refusal(catalogue::kSparse, 1)),
+            make("grid1_unavailable_beyond_32_bit_counts", 1,
+                 [] { return Values{Value::unavailable(mxDOUBLE_CLASS, {1, k2To32}), r({1})}; },
+                 b.counts32 ? refusal(catalogue::kTooLarge, 1) : refusal(catalogue::kUnavailable, 1)),
+        };
+        cases.insert(cases.end(), wide.begin(), wide.end());
+    }
     cases[0].helpExample = true;
     return cases;
 }

@@ -21,9 +21,11 @@ constexpr const char* kLeft = "pagePremultiply";
 constexpr const char* kTwoSided = "pageCongruence";
 
 // Sizes no array of them can hold an element: rows beyond what 64-bit BLAS
-// integers and the size type take, on no page.
-constexpr mwSize kHuge = mwSize{1} << 62;
-constexpr mwSize kBeyondBlas = mwSize{1} << 63;
+// integers and the size type take, on no page. A 32-bit process has no such
+// sizes: its table leaves these cases out.
+constexpr bool kSizesBeyond32Bits = sizeof(mwSize) >= 8;
+constexpr mwSize kHuge = static_cast<mwSize>(uint64_t{1} << 62);
+constexpr mwSize kBeyondBlas = static_cast<mwSize>(uint64_t{1} << 63);
 
 mwSize elementCount(const Dims& dims) {
     mwSize count = 1;
@@ -171,8 +173,9 @@ std::vector<Case> pageCases() {
     // columns for the two-sided one.
     each(cases, "no_pages", [] { return Values{empty({0, 3, 4}), empty({0, 3, 4})}; },
          result({0, 3, 0}), kDimensions);
-    both(cases, "huge_rows_on_no_pages",
-         [] { return Values{empty({kHuge, 1, 0}), empty({1, 1, 0})}; }, result({kHuge, 1, 0}));
+    if (kSizesBeyond32Bits)
+        both(cases, "huge_rows_on_no_pages",
+             [] { return Values{empty({kHuge, 1, 0}), empty({1, 1, 0})}; }, result({kHuge, 1, 0}));
     add(make("general_path_on_no_pages", kTwoSided,
              [] { return Values{empty({6, 3, 0}), empty({3, 2, 0})}; }, result({4, 2, 0})));
     add(make("no_rows_and_multipliers_without_columns", kTwoSided,
@@ -279,16 +282,18 @@ std::vector<Case> pageCases() {
              [] { return Values{empty({4, 2, 2}), empty({2, 3, 2})}; }, kDimensions));
     add(make("multiplier_rows_are_not_the_block_size", kTwoSided,
              [] { return Values{empty({4, 2, 2}), empty({3, 2, 2})}; }, kDimensions));
-    both(cases, "rows_of_input_1_beyond_a_blas_integer",
-         [] { return Values{empty({kBeyondBlas, 1, 0}), empty({1, 1, 0})}; }, kDimensions);
-    // b * r (left) or b * m (two-sided) rows: 2^65.
-    add(make("rows_of_the_result_beyond_the_size_type", kLeft,
-             [] { return Values{empty({kHuge, 1, 0}), empty({8, 1, 0})}; }, kDimensions));
-    add(make("rows_of_the_result_beyond_the_size_type", kTwoSided,
-             [] { return Values{empty({kHuge, 1, 0}), empty({1, 8, 0})}; }, kDimensions));
-    // 2^63 rows
-    add(make("rows_of_the_result_beyond_a_blas_integer", kLeft,
-             [] { return Values{empty({kHuge, 1, 0}), empty({2, 1, 0})}; }, kDimensions));
+    if (kSizesBeyond32Bits) {
+        both(cases, "rows_of_input_1_beyond_a_blas_integer",
+             [] { return Values{empty({kBeyondBlas, 1, 0}), empty({1, 1, 0})}; }, kDimensions);
+        // b * r (left) or b * m (two-sided) rows: 2^65.
+        add(make("rows_of_the_result_beyond_the_size_type", kLeft,
+                 [] { return Values{empty({kHuge, 1, 0}), empty({8, 1, 0})}; }, kDimensions));
+        add(make("rows_of_the_result_beyond_the_size_type", kTwoSided,
+                 [] { return Values{empty({kHuge, 1, 0}), empty({1, 8, 0})}; }, kDimensions));
+        // 2^63 rows
+        add(make("rows_of_the_result_beyond_a_blas_integer", kLeft,
+                 [] { return Values{empty({kHuge, 1, 0}), empty({2, 1, 0})}; }, kDimensions));
+    }
 
     // ---- page counts, after the dimensions ----------------------------------
     both(cases, "one_page_of_input_2_for_four", [=] { return Values{H(), filled({3, 3})}; },

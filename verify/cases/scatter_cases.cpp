@@ -389,8 +389,6 @@ std::vector<Case> scatterCases() {
         // ---- inputs the fuzzers start from, judged by the reference ---------
         make("sum_double_lists", "scatterSum",
              [] { return Values{r({1, 2}), Value::doubles({1, 1}), r({3}), Value::doubles({1, 1})}; }),
-        make("sum_huge_sparse_target", "scatterSum",
-             [] { return Values{sparseHolding(4294967296u, 1, {7, 8}), l({1}), r({1}), l({1})}; }),
         make("sum_struct_source", "scatterSum",
              [] { return Values{r({1, 2}), l({1}), Value::structure({1, 2}, 2), l({1})}; }),
         shared(make("sum_unavailable_target", "scatterSum",
@@ -406,8 +404,6 @@ std::vector<Case> scatterCases() {
                   0, 2),
         shared(make("increment_shared", "scatterIncrement",
                     [] { return Values{r({1, 2}), l({2})}; }, updated({1, 3}))),
-        make("increment_huge_sparse", "scatterIncrement",
-             [] { return Values{sparseHolding(65537, 65536, {1, 2}), l({1, 2})}; }),
         shared(make("increment_cell_target", "scatterIncrement",
                     [] { return Values{Value::cell({1, 3}), l({1})}; })),
         make("increment_function_handle_list", "scatterIncrement",
@@ -436,9 +432,6 @@ std::vector<Case> scatterCases() {
         shared(make("deduct_product_shared", "scatterDeductProduct",
                     [] { return Values{r({1, 2}), l({2, 1}), r({3}), l({1, 1}), r({2}), l({1, 1})}; },
                     updated({-5, -4}))),
-        make("deduct_product_huge_sparse_h", "scatterDeductProduct",
-             [] { return Values{r({1}), l({1}), r({2}), l({1}), sparseHolding(2147483648u, 2, {3}),
-                                l({1})}; }),
         make("deduct_product_unavailable_h", "scatterDeductProduct",
              [] { return Values{r({1}), l({1}), r({1}), l({1}),
                                 Value::unavailable(mxDOUBLE_CLASS, {3, 1}), l({1})}; }),
@@ -446,6 +439,22 @@ std::vector<Case> scatterCases() {
                     [] { return Values{r({1, 2}), l({2}), r({3}), l({1}), r({1}), r({2}), l({1})}; },
                     updated({1, -4}))),
     };
+    // Sparse arrays of more than 2^32 elements: only a 64-bit process has them.
+    if (sizeof(mwSize) >= 8) {
+        const std::vector<Case> huge = {
+            make("sum_huge_sparse_target", "scatterSum",
+                 [] {
+                     const mwSize rows = static_cast<mwSize>(uint64_t{1} << 32);
+                     return Values{sparseHolding(rows, 1, {7, 8}), l({1}), r({1}), l({1})};
+                 }),
+            make("increment_huge_sparse", "scatterIncrement",
+                 [] { return Values{sparseHolding(65537, 65536, {1, 2}), l({1, 2})}; }),
+            make("deduct_product_huge_sparse_h", "scatterDeductProduct",
+                 [] { return Values{r({1}), l({1}), r({2}), l({1}),
+                                    sparseHolding(mwSize{1} << 31, 2, {3}), l({1})}; }),
+        };
+        cases.insert(cases.end(), huge.begin(), huge.end());
+    }
     // The examples of the help texts (help/).
     for (Case& c : cases)
         c.helpExample = c.name == "sum_repeats_a_target_position_in_list_order" ||
