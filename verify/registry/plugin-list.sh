@@ -7,6 +7,7 @@
 #         name     the plug-in
 #         folder   "." for the default build, else its sub-folder
 #         api      1 where it reports its interface version, else 0
+#         definitions  its compile definitions, comma-separated ("-" for none)
 #         family   the folder that registers it: scatter, pages, ...
 #         file     below the plug-in directory: win64/nearestNodeLookup
 #         target   its CMake target, as velmora_add_plugin names it: <name>,
@@ -34,7 +35,8 @@ plugin_fields() {
       exit 1
     }
     {
-      value["name"] = $2; value["folder"] = $3; value["api"] = $4; value["family"] = $6
+      value["name"] = $2; value["folder"] = $3; value["api"] = $4; value["definitions"] = $5
+      value["family"] = $6
       folder = $3
       gsub("/", "_", folder)
       value["file"] = $3 == "." ? $2 : $3 "/" $2
