@@ -155,7 +155,7 @@ for suite in "${suites[@]}"; do
   mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry"
   cp "$tarball" "$work/"
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
-  cp "$build/verify/cases/octave/caseTable.m" "$work/tests/octave/"
+  cp "$build/verify/cases/octave/caseTable.m" "$build/verify/cases/octave/pluginFacts.m" "$work/tests/octave/"
   cp verify/registry/plugin-list.sh "$work/registry/"
   cp -r host/. "$work/host/"
   cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"

@@ -59,8 +59,8 @@ if (isnan(loopSeconds))
 end
 u1 = uint32(1);
 
-% Every registered plug-in, with its smallest call and its calls on n
-% elements, from its family's table (verify/tests/octave).
+% Every registered plug-in with a benchmark entry, with its smallest call and
+% its calls on n elements, from its family's bench/octave/<family>Bench.m.
 % Cases: name, elements, set-up code, call, outputs asked for, floor inputs,
 % Octave's own work beside it ("" for none).
 cases = cell(0, 7);

@@ -42,9 +42,9 @@ sizes = str2num(getenv("VELMORA_BENCH_SIZES"));
 if (isempty(sizes))
   sizes = [1e3 1e4 1e5 1e6];
 end
-% Every registered plug-in, with its maker of the two sides, from its
-% family's table (verify/tests/octave); within a family in the order of the table's
-% benchRank.
+% Every registered plug-in with a benchmark entry, with its maker of the two
+% sides, from its family's bench/octave/<family>Bench.m; within a family in
+% the order of the entries' benchRank.
 family = cellfun(@(f) find(strcmp(f, {plugins.family}), 1), {plugins.family});
 [~, order] = sortrows([family', [plugins.benchRank]', (1:numel(plugins))']);
 plugins = plugins(order);

@@ -1,25 +1,41 @@
-// Writes the case tables as an Octave function, caseTable.m, for the Octave
-// suite (casesTest.m): every case Octave can express, its inputs as Octave
-// expressions and what the family's reference says the call gives (the
+// Writes what the Octave suite knows of the plug-ins from what the build
+// knows, as two Octave functions beside each other:
+//
+// caseTable.m (casesTest.m): every case Octave can express, its inputs as
+// Octave expressions and what the family's reference says the call gives (the
 // outputs, or the refusal). Octave cannot express data the host cannot
 // produce, two inputs that are one array (Octave shares every input with the
 // caller and copies before it writes), a sparse array with room for more
 // values than it holds or with stored zeros, a huge array, or an array of no
 // elements whose dimensions Octave cannot hold (a dimension, or a product of
 // the leading ones, beyond its index type).
-//   write_octave_cases <path of caseTable.m>
+//
+// pluginFacts.m (the scripts across the families, through pluginEntries.m):
+// one element per plug-in name of the plug-in list, in the list's order, with
+// the facts of its default build: its family, its outputs, its help example's
+// inputs, the identifiers its failures carry, the refusal of each input that
+// holds no element data, the refusal of one output too many, whether it
+// updates a private copy of input 1, and a call that applies no pair.
+//
+//   write_octave_cases <caseTable.m> <pluginFacts.m> <plug-in list>
 #include "array_form.h"
 #include "case_table.h"
 #include "catalogue.h"
+#include "plugin_list.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,17 +172,29 @@ std::string doubleText(long double v) {
 
 // The case as one Octave statement appending it to `cases`, or none where
 // Octave cannot express it.
-std::optional<std::string> octaveCase(const cases::Case& c) {
+// The case's inputs as Octave expressions separated by commas, or none where
+// Octave cannot express them.
+std::optional<std::string> octaveInputs(const cases::Case& c, const cases::CaseInputs& in) {
     if (c.sameArray) return std::nullopt;
-    const cases::CaseInputs in = cases::inputsOf(c);
     std::string inputs;
     for (size_t k = 0; k < in.held.size(); ++k) {
         const std::optional<std::string> e = expressionOf(cases::formOf(in.held[k]));
         if (!e) return std::nullopt;
         inputs += (k ? ", " : "") + *e;
     }
-    const reference::Prediction p =
-        reference::pluginReference(c.file).predict(reference::inputsOf(c.nlhs, in.pointers));
+    return inputs;
+}
+
+reference::Prediction predictionOf(const cases::Case& c, const cases::CaseInputs& in, int nlhs) {
+    return reference::pluginReference(c.file).predict(reference::inputsOf(nlhs, in.pointers));
+}
+
+std::optional<std::string> octaveCase(const cases::Case& c) {
+    const cases::CaseInputs in = cases::inputsOf(c);
+    const std::optional<std::string> expressed = octaveInputs(c, in);
+    if (!expressed) return std::nullopt;
+    const std::string& inputs = *expressed;
+    const reference::Prediction p = predictionOf(c, in, c.nlhs);
     std::string outputs, bounds;
     for (size_t k = 0; k < p.outputs.size(); ++k) {
         const reference::ExpectedArray& e = p.outputs[k];
@@ -213,41 +241,186 @@ std::optional<std::string> octaveCase(const cases::Case& c) {
     return s.str();
 }
 
+// Output 1 of the prediction is `v` bit for bit: an array of its class,
+// dimensions and data.
+bool outputOneIs(const reference::Prediction& p, const embedded::Value& v) {
+    if (p.failure || p.outputs.empty()) return false;
+    const reference::ExpectedArray& e = p.outputs[0];
+    if (!e.valuesPredicted || !e.bounded.empty() || e.classId != v.classId() || e.dims != v.dims())
+        return false;
+    return e.bytes.size() == v.dataBytes() &&
+           (e.bytes.empty() || std::memcmp(e.bytes.data(), v.data(), e.bytes.size()) == 0);
+}
+
+// A 2 x 3 target of values any arithmetic would change the bits of (-0, a
+// signalling NaN with a payload) beside ordinary ones: a call that gives it
+// back bit for bit applied nothing to it.
+embedded::Value untouchedTarget() {
+    const uint64_t signalling = 0x7FF0000000000005;
+    double nan;
+    std::memcpy(&nan, &signalling, sizeof nan);
+    return embedded::Value::doubles({2, 3}, std::vector<double>{-0.0, nan, 3.5, -7, 1e300, 0.25});
+}
+
+// The case gives back input 1 untouched, whatever input 1 holds: a call with
+// nothing to apply, which a caller can hand a target of its own.
+bool givesInputOneBack(const cases::Case& c) {
+    const cases::CaseInputs in = cases::inputsOf(c);
+    if (in.held.empty() || !outputOneIs(predictionOf(c, in, c.nlhs), in.held[0])) return false;
+    std::vector<embedded::Value> held = c.make();
+    held[0] = untouchedTarget();
+    std::vector<const embedded::Value*> pointers;
+    for (const embedded::Value& v : held) pointers.push_back(&v);
+    const reference::Prediction p =
+        reference::pluginReference(c.file).predict(reference::inputsOf(c.nlhs, pointers));
+    return outputOneIs(p, held[0]);
+}
+
+std::string cellOf(const std::vector<std::string>& expressions) {
+    std::string s = "{";
+    for (size_t k = 0; k < expressions.size(); ++k) s += (k ? ", " : "") + expressions[k];
+    return s + "}";
+}
+
+// One statement appending the facts of plug-in `name` (its default build, of
+// family `family`) to `facts`. `expressible`: the cases caseTable.m holds.
+std::string pluginFacts(const std::string& name, const std::string& family,
+                        const std::set<const cases::Case*>& expressible) {
+    const reference::PluginReference& r = reference::pluginReference(name);
+    const std::vector<const cases::Case*> own = cases::casesOf(name);
+    const auto fail = [&](const std::string& why) {
+        return std::runtime_error("plug-in " + name + " (verify/cases/): " + why);
+    };
+
+    std::vector<const cases::Case*> examples;
+    for (const cases::Case* c : own)
+        if (c->helpExample) examples.push_back(c);
+    if (examples.size() != 1)
+        throw fail(std::to_string(examples.size()) + " cases of its default build are its help "
+                   "example, not one");
+    const cases::Case& example = *examples[0];
+    const cases::CaseInputs exampleInputs = cases::inputsOf(example);
+    const std::optional<std::string> valid = octaveInputs(example, exampleInputs);
+    if (!valid) throw fail("Octave cannot express its help example " + example.name);
+    if (predictionOf(example, exampleInputs, r.nlhs).failure)
+        throw fail("its help example " + example.name + " is refused with its outputs");
+    const reference::Prediction tooMany = predictionOf(example, exampleInputs, r.nlhs + 1);
+    if (!tooMany.failure)
+        throw fail("its help example " + example.name + " succeeds with one output too many");
+
+    // Every identifier a failure of this build may carry.
+    std::set<std::string> identifiers = {tooMany.failure->identifier};
+    for (const cases::Case* c : own) {
+        const reference::Prediction p = predictionOf(*c, cases::inputsOf(*c), c->nlhs);
+        if (p.failure) identifiers.insert(p.failure->identifier);
+    }
+    std::vector<std::string> refusals;
+    for (int input = 1; input <= static_cast<int>(r.operands.size()); ++input) {
+        const reference::Raised opaque = r.refusal(input, reference::Unreadable::noElementData);
+        identifiers.insert(opaque.identifier);
+        identifiers.insert(r.refusal(input, reference::Unreadable::unavailable).identifier);
+        refusals.push_back(quoted(name + ": " + opaque.message));
+    }
+    for (const reference::Raised& f : r.creationFailures) identifiers.insert(f.identifier);
+    if (r.oversized) identifiers.insert(r.oversized->refusal.identifier);
+    std::vector<std::string> identifierTexts;
+    for (const std::string& id : identifiers) identifierTexts.push_back(quoted(id));
+
+    // The first case that gives input 1 back untouched.
+    std::string emptyUpdate = "{}";
+    for (const cases::Case* c : own) {
+        if (!expressible.count(c) || !givesInputOneBack(*c)) continue;
+        emptyUpdate = "{" + *octaveInputs(*c, cases::inputsOf(*c)) + "}";
+        break;
+    }
+
+    std::ostringstream s;
+    s << "  facts(end + 1) = struct(\"name\", " << quoted(name) << ", \"family\", " << quoted(family)
+      << ", \"outputs\", " << r.nlhs << ", \"valid\", {{" << *valid << "}}, \"identifiers\", {"
+      << cellOf(identifierTexts) << "}, \"refusals\", {" << cellOf(refusals)
+      << "}, \"tooManyOutputs\", {"
+      << cellOf({quoted(tooMany.failure->identifier), quoted(name + ": " + tooMany.failure->message)})
+      << "}, \"copiesInputOne\", " << (r.allocation.unsharesInputOne ? "true" : "false")
+      << ", \"emptyUpdate\", {" << emptyUpdate << "});\n";
+    return s.str();
+}
+
+// Writes `text` to `path`; false when it cannot.
+bool writeFile(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    out.close();
+    if (!out) std::cerr << "write_octave_cases: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: write_octave_cases <caseTable.m>\n";
+    if (argc != 4) {
+        std::cerr << "usage: write_octave_cases <caseTable.m> <pluginFacts.m> <plug-in list>\n";
         return 2;
     }
-    std::ostringstream body;
-    size_t written = 0, left = 0;
-    for (const cases::Case& c : cases::allCases()) {
-        if (const std::optional<std::string> line = octaveCase(c)) {
-            body << *line;
-            ++written;
-        } else {
-            ++left;
+    try {
+        std::ostringstream body;
+        std::set<const cases::Case*> expressible;
+        size_t left = 0;
+        for (const cases::Case& c : cases::allCases()) {
+            if (const std::optional<std::string> line = octaveCase(c)) {
+                body << *line;
+                expressible.insert(&c);
+            } else {
+                ++left;
+            }
         }
-    }
-    std::ofstream out(argv[1]);
-    out << "function cases = caseTable()\n"
-           "  % cases = caseTable(): the plug-ins' cases that Octave can express, written\n"
-           "  % by the build from the case tables (verify/cases/): each with its inputs\n"
-           "  % and either the outputs the call gives (bounds: per output, [] for bit\n"
-           "  % for bit, else per element a bound, -1 for bit for bit, NaN for not\n"
-           "  % compared; Inf for the dimensions only) or its refusal (the plug-in's\n"
-           "  % identifier and text, which Octave puts after \"<plug-in>: \").\n"
-           "  % "
-        << written << " cases; " << left
-        << " more that Octave cannot express run in the GoogleTest suites only.\n"
-           "  cases = struct(\"name\", {}, \"file\", {}, \"plugin\", {}, \"nlhs\", {}, \"inputs\", {},\n"
-           "                 \"outputs\", {}, \"bounds\", {}, \"identifier\", {}, \"message\", {},\n"
-           "                 \"refused\", {}, \"printed\", {}, \"helpExample\", {});\n"
-        << body.str() << "end\n";
-    out.close();
-    if (!out) {
-        std::cerr << "write_octave_cases: cannot write " << argv[1] << "\n";
+        std::ostringstream table;
+        table << "function cases = caseTable()\n"
+                 "  % cases = caseTable(): the plug-ins' cases that Octave can express, written\n"
+                 "  % by the build from the case tables (verify/cases/): each with its inputs\n"
+                 "  % and either the outputs the call gives (bounds: per output, [] for bit\n"
+                 "  % for bit, else per element a bound, -1 for bit for bit, NaN for not\n"
+                 "  % compared; Inf for the dimensions only) or its refusal (the plug-in's\n"
+                 "  % identifier and text, which Octave puts after \"<plug-in>: \").\n"
+                 "  % "
+              << expressible.size() << " cases; " << left
+              << " more that Octave cannot express run in the GoogleTest suites only.\n"
+                 "  cases = struct(\"name\", {}, \"file\", {}, \"plugin\", {}, \"nlhs\", {}, \"inputs\", {},\n"
+                 "                 \"outputs\", {}, \"bounds\", {}, \"identifier\", {}, \"message\", {},\n"
+                 "                 \"refused\", {}, \"printed\", {}, \"helpExample\", {});\n"
+              << body.str() << "end\n";
+
+        // One element per name, in the order the list first names them.
+        std::ostringstream facts;
+        std::vector<std::string> named;
+        for (const registry::ListedPlugin& p : registry::readPluginList(argv[3])) {
+            if (std::find(named.begin(), named.end(), p.name) != named.end()) continue;
+            named.push_back(p.name);
+            facts << pluginFacts(p.name, p.family, expressible);
+        }
+        const std::string factsText =
+            "function facts = pluginFacts()\n"
+            "  % facts = pluginFacts(): what the Octave suite knows of every plug-in of the\n"
+            "  % build's plug-in list, one element per name in the list's order, written by\n"
+            "  % the build (write_octave_cases) from the list, the references\n"
+            "  % (verify/reference/) and the case tables (verify/cases/), of the plug-in's\n"
+            "  % default build. Fields:\n"
+            "  %   name, family    as the plug-in list names them\n"
+            "  %   outputs         the outputs it gives\n"
+            "  %   valid           the inputs of its help example, which it accepts\n"
+            "  %   identifiers     every identifier its failures may carry (\"\" for none)\n"
+            "  %   refusals        per input, the message refusing it when it holds no\n"
+            "  %                   element data (a cell, a struct, ...) and the others are valid\n"
+            "  %   tooManyOutputs  {identifier, message}: the one error of `valid` asked for\n"
+            "  %                   one output more than it gives\n"
+            "  %   copiesInputOne  it updates a private copy of input 1\n"
+            "  %   emptyUpdate     inputs of a call that gives input 1 back untouched, whatever\n"
+            "  %                   it holds (no pair to apply); {} for none\n"
+            "  facts = struct(\"name\", {}, \"family\", {}, \"outputs\", {}, \"valid\", {}, \"identifiers\", {},\n"
+            "                 \"refusals\", {}, \"tooManyOutputs\", {}, \"copiesInputOne\", {}, \"emptyUpdate\", {});\n" +
+            facts.str() + "end\n";
+        if (!writeFile(argv[1], table.str()) || !writeFile(argv[2], factsText)) return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "write_octave_cases: " << e.what() << "\n";
         return 1;
     }
     return 0;

@@ -10,9 +10,14 @@ bits = @(x) typecast(x(:), "uint64");
 specials = typecast(uint32([1 hex2dec("7FF00000"), 0 hex2dec("7FF40000"), 291 hex2dec("FFF00000"), ...
                             5 hex2dec("7FF80000"), 0 hex2dec("80000000"), 1 0, 0 hex2dec("7FF00000"), ...
                             0 hex2dec("FFF00000")]), "double");
-% The plug-ins that update a private copy of input 1, each with its call on a
-% target x with no pair to apply (from its family's table).
+% The plug-ins that give back a private copy of input 1, each with a call
+% that applies nothing to it (emptyUpdate, from the case tables), its own
+% target x put in as input 1. Every member that updates a copy of input 1
+% must have one.
 plugins = pluginEntries();
+for p = plugins([plugins.copiesInputOne] & cellfun(@isempty, {plugins.emptyUpdate}))
+  error("velmoraTest:copy", "%s updates a copy of input 1, but none of its cases Octave can express applies no pair", p.name);
+end
 copies = plugins(! cellfun(@isempty, {plugins.emptyUpdate}));
 if (isempty(copies))
   error("velmoraTest:copy", "no registered plug-in updates a copy of input 1");
@@ -25,9 +30,10 @@ for s = 1:numel(shapes)
   shared = x;
   for c = 1:numel(copies)
     name = copies(c).name;
-    call = copies(c).emptyUpdate;
+    inputs = copies(c).emptyUpdate;
+    inputs{1} = x;
     what = sprintf("%s, %s target", name, mat2str(shapes{s}));
-    y = call(x);
+    y = feval(name, inputs{:});
     if (! strcmp(class(y), "double") || ! isequal(size(y), shapes{s}))
       error("velmoraTest:copy", "%s: got %s %s", what, class(y), mat2str(size(y)));
     end

@@ -4,7 +4,7 @@ function cases = hostileCases()
   % identifiers (those the call may fail with), refused (it must fail),
   % message (the exact message it must fail with, "" when not fixed here).
   % Every registered plug-in, with its valid inputs, identifiers and data-test
-  % message from its family's table (pluginEntries).
+  % messages from the facts the build writes (pluginEntries).
   plugins = pluginEntries();
   hostile = {
     % class, substitute for a valid input v, opaque (no data to hand out)
@@ -18,7 +18,7 @@ function cases = hostileCases()
     "int64",           @(v) int64(v),                    false
     "uint64",          @(v) uint64(v),                   false
     "complex",         @(v) double(v) + 1i,              false
-    "sparse",          @(v) sparse(double(v)),           false
+    "sparse",          @(v) sparse(double(v(:, :))),     false
     "logical",         @(v) logical(v),                  false
   };
   cases = struct("what", {}, "plugin", {}, "inputs", {}, "identifiers", {}, "refused", {}, "message", {});
@@ -34,8 +34,8 @@ function cases = hostileCases()
         message = "";
         % Sized as the input it stands for, an opaque input passes every
         % count and size test and meets the data test.
-        if (opaque && isequal(size(called{position}), size(inputs{position})) && ! isempty(plugins(p).refusal))
-          message = plugins(p).refusal(position);
+        if (opaque && isequal(size(called{position}), size(inputs{position})))
+          message = plugins(p).refusals{position};
         end
         cases(end + 1) = struct("what", sprintf("%s, input %d %s", plugin, position, className), "plugin", plugin, ...
                                 "inputs", {called}, "identifiers", {identifiers}, "refused", opaque, "message", message);

@@ -1,18 +1,13 @@
 % Out of memory at every creation and copy the binding makes, and data
-% Octave cannot expand: each case of every plug-in's table entry
-% (outOfMemory) in a child Octave whose address space is limited to what it
-% has mapped plus a headroom, after its inputs are made. One error, of the
-% plug-in's own, the caller's variables unchanged, Octave going on.
-cases = cell(0, 5);
-for entry = pluginEntries()
-  if (isempty(entry.outOfMemory))
-    error("velmoraTest:outOfMemory", "plug-in %s: its table entry has no out-of-memory case", entry.name);
-  end
-  cases = [cases; entry.outOfMemory];
-end
+% Octave cannot expand: each row of every registered family's
+% <family>OutOfMemory.m (outOfMemoryRows; at least one per family) in a child
+% Octave whose address space is limited to what it has mapped plus a
+% headroom, after its inputs are made. One error, of the plug-in's own, the
+% caller's variables unchanged, Octave going on.
+cases = outOfMemoryRows();
 failures = {};
 for i = 1:rows(cases)
-  [setup, headroom, call, identifier, message] = cases{i, :};
+  [~, setup, headroom, call, identifier, message] = cases{i, :};
   code = sprintf("outOfMemoryCase(\"%s\", %d, \"%s\", \"%s\", \"%s\");", setup, headroom, call, identifier, message);
   [status, output] = childOctave(code);
   if (status != 0)

@@ -1,9 +1,11 @@
-% The registry as the Octave scripts read it (registeredPlugins) and the
-% family tables built on it (pluginEntries): the plug-in list's lines read
-% field by field; every registered plug-in built into pluginDir and every
-% MEX file there registered; every table entry usable as the cross-cutting
-% tests and the benchmarks use it; a plug-in missing from a table, or an
-% entry missing from the registry, an error naming it.
+% The registry as the Octave scripts read it (registeredPlugins) and what is
+% read against it: the plug-in list's lines read field by field; every
+% registered plug-in built into pluginDir and every MEX file there
+% registered; the facts the build writes (pluginEntries), one per registered
+% name, each usable as the cross-cutting tests use it; the families'
+% out-of-memory rows (outOfMemoryRows); facts or rows that do not match the
+% registry an error naming the plug-in or the family. (The Octave benchmarks'
+% entries are checked by bench/octave/benchEntriesTest.m.)
 % pluginDir: the Octave plug-in directory (set by runOctaveTest).
 
 %% A plug-in list read line by line: only "plugin" lines, their fields.
@@ -57,52 +59,52 @@ defaultNames = unique({plugins(strcmp({plugins.folder}, ".")).name});
 built = regexprep(sort({dir(fullfile(pluginDir, "*.mex")).name}), '\.mex$', '');
 expectEqual(strjoin(built, " "), strjoin(defaultNames, " "), ["the MEX files of " pluginDir " against the registry"]);
 
-%% Every entry as the tests and benchmarks use it: its valid inputs accepted,
-%% its smallest and sized call-cost code running, its two sides agreeing.
+%% Every registered name's facts, in the registry's order, as the tests use
+%% them: its valid inputs accepted with its outputs, a refusal per input.
 entries = pluginEntries();
 [~, first] = unique({plugins.name}, "first");
 expectEqual(strjoin({entries.name}, " "), strjoin({plugins(sort(first)).name}, " "), "entries in the registry's order");
-u1 = uint32(1);
 for k = 1:numel(entries)
   e = entries(k);
   results = cell(1, e.outputs);
   [results{:}] = feval(e.name, e.valid{:});
-  eval(e.callCost.setup);
-  eval(["results = {" e.callCost.call "};"]);
-  sized = e.callCost.at(16);
-  eval(sized{1});
-  eval(["results = {" e.callCost.call "};"]);
-  eval(["results = {" sized{2} "};"]);
-  sides = e.sideBySide(40);
-  p = cell(1, e.outputs);  q = cell(1, e.outputs);
-  [p{:}] = sides{1}();  [q{:}] = sides{2}();
-  for i = 1:e.outputs
-    expectEqual(p{i}, q{i}, sprintf("%s: output %d of the plug-in against its alternative", e.name, i), 1e-9);
-  end
+  expectEqual(numel(e.refusals), numel(e.valid), [e.name ": refusals, one per input"]);
 end
 
-%% A plug-in and its table entry, each without the other: an error naming it.
+%% Facts or rows that do not match the registry: an error naming the plug-in
+%% or the family.
 extra = @(list, name, family) [list, struct("name", name, "folder", ".", "family", family, "api", false)];
 without = @(list, names) list(! ismember({list.name}, names));
+facts = pluginFacts();
+stale = ": pluginFacts.m was written for another plug-in list (rebuild)";
 mismatches = {
-  % what, registry, message
-  "entry not registered", without(plugins, {"scatterIncrement"}), ...
-      "scatterTable.m has an entry for scatterIncrement, which is not a registered plug-in of family scatter"
-  "plug-in with no entry", extra(plugins, "scatterSquare", "scatter"), ...
-      "plug-in scatterSquare (family scatter) is registered, but scatterTable.m has no entry for it"
-  "family with no table", extra(plugins, "meshRefine", "meshes"), ...
-      "plug-in meshRefine (family meshes) is registered, but there is no meshesTable.m"
-  "table of no registered family", without(plugins, {"pagePremultiply", "pageCongruence"}), ...
-      "pagesTable.m has entries for pagePremultiply, pageCongruence, but no plug-in of family pages is registered"
+  % what, call, message
+  "facts of a plug-in not registered", @() pluginEntries(without(plugins, {"scatterIncrement"})), ...
+      ["pluginFacts.m holds facts of scatterIncrement, which is not a registered plug-in" stale]
+  "plug-in with no facts", @() pluginEntries(extra(plugins, "scatterSquare", "scatter")), ...
+      ["plug-in scatterSquare (family scatter) is registered, but pluginFacts.m holds no facts of it" stale]
+  "facts of another family", @() pluginEntries(plugins, setfield(facts, {1}, "family", "meshes")), ...
+      sprintf("plug-in %s is registered in family %s, but pluginFacts.m puts it in meshes%s", facts(1).name, ...
+              facts(1).family, stale)
+  "facts in another order", @() pluginEntries(plugins, facts(end:-1:1)), ...
+      ["pluginFacts.m names the plug-ins in another order than the registry" stale]
+  "family with no out-of-memory rows", @() outOfMemoryRows(extra(plugins, "meshRefine", "meshes")), ...
+      "family meshes is registered, but has no out-of-memory rows (meshesOutOfMemory.m)"
+  "rows of no registered family", @() outOfMemoryRows(without(plugins, {"pagePremultiply", "pageCongruence"})), ...
+      "pagesOutOfMemory.m has rows, but no plug-in of family pages is registered"
+  "row of a plug-in not registered", @() outOfMemoryRows(without(plugins, {"scatterDecrement"})), ...
+      "scatterOutOfMemory.m has a row of scatterDecrement, which is not a registered plug-in of family scatter"
 };
 for m = 1:rows(mismatches)
-  [what, registry, message] = mismatches{m, :};
-  expectError(@() pluginEntries(registry), "velmoraTest:registry", message, what);
+  [what, call, message] = mismatches{m, :};
+  expectError(call, "velmoraTest:registry", message, what);
 end
 
-%% Tables given: an entry with its family added, and one named twice.
+%% Rows given: a new member of a family needs no row of its own; the rows in
+%% the registry's order of the families.
 alpha = struct("name", "alpha", "folder", ".", "family", "fam1", "api", false);
-read = pluginEntries([alpha, setfield(alpha, "folder", "sub")], struct("fam1", struct("name", "alpha", "calls", 3)));
-expectEqual({numel(read), read.name, read.family, read.calls}, {1, "alpha", "fam1", 3}, "the entry of a given table");
-expectError(@() pluginEntries(alpha, struct("fam1", struct("name", {"alpha", "alpha"}))), "velmoraTest:registry", ...
-            "fam1Table.m has more than one entry for alpha", "entry named twice");
+beta = struct("name", "beta", "folder", ".", "family", "fam2", "api", false);
+registry = [beta, alpha, setfield(alpha, "name", "gamma")];
+read = outOfMemoryRows(registry, struct("fam1", {{"alpha", "a = 1;", 1, "alpha(a)", "", "m1"}}, ...
+                                        "fam2", {{"beta", "b = 1;", 2, "beta(b)", "", "m2"}}));
+expectEqual(read(:, 1)', {"beta", "alpha"}, "the rows of the families given");

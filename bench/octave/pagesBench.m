@@ -1,8 +1,7 @@
-function table = pagesTable()
-  % table = pagesTable(): the page products as the cross-cutting Octave tests
-  % and the Octave benchmarks see them, one struct element each (the fields
-  % are those pluginEntries describes). They test an input's class before its
-  % data, with messages of their own (none fixed here), and make new outputs.
+function table = pagesBench()
+  % table = pagesBench(): the page products as the Octave benchmarks measure
+  % them, one struct element each (the fields are those benchPlugins
+  % describes).
   members = {
     % name, the smallest call-cost call, side by side, rank in octave_bench
     "pagePremultiply", "pagePremultiply(H, J)", @premultiplySides, 2
@@ -12,19 +11,10 @@ function table = pagesTable()
   for k = 1:rows(members)
     [name, call, sides, rank] = members{k, :};
     entry.name = name;
-    entry.outputs = 1;
-    entry.tooManyOutputs = {"velmora:InternalError", [name ": Invalid number of arguments"]};
-    entry.valid = {[2 1; 1 2], [1 2; 3 4]};
-    entry.identifiers = {"velmora:InternalError"};
-    entry.refusal = [];
-    entry.emptyUpdate = [];
     % Page stacks of n elements (2x2 pages), multipliers 2x2 per page.
     entry.callCost = struct("setup", "H = 1; J = 1;", "call", call, "floorInputs", "H, J", "at", @pagesAt);
     entry.sideBySide = sides;
     entry.benchRank = rank;
-    % The result of two 80 MB page stacks.
-    entry.outOfMemory = {"H = zeros(2, 2, 2.5e6); H(end) = 1; J = H;", 40 * 2^20, ["Y = " call], ...
-                         "velmora:InternalError", [name ": Failed to allocate array"]};
     table = [table, entry];
   end
 end
