@@ -38,16 +38,21 @@ tables = struct();
 for family = unique({plugins.family})
   tables.(family{1}) = feval([family{1} "Bench"]);
 end
-% A registered plug-in with no entry: a line naming it, and the others measured.
-first = entries(1);
+% A registered plug-in with no entry: a line naming it, and the others
+% measured. Taken away from the first measured one, on top of any registered
+% plug-in that has none of its own.
+first = plugins(1);
 withoutFirst = tables;
 withoutFirst.(first.family) = tables.(first.family)(! strcmp({tables.(first.family).name}, first.name));
 if (isempty(withoutFirst.(first.family)))
   withoutFirst = rmfield(withoutFirst, first.family);
 end
 printed = evalc("measured = benchPlugins(entries, withoutFirst);");
-expectEqual(strtrim(printed), sprintf("%s: not measured in Octave (no entry in bench/octave/%sBench.m)", first.name, ...
-                                      first.family), "a plug-in with no entry");
+kept = setdiff({plugins.name}, first.name);
+unmeasured = entries(! ismember({entries.name}, kept));
+lines = arrayfun(@(e) sprintf("%s: not measured in Octave (no entry in bench/octave/%sBench.m)", ...
+                              e.name, e.family), unmeasured, "UniformOutput", false);
+expectEqual(strtrim(printed), strjoin(lines, "\n"), "plug-ins with no entry");
 expectEqual({measured.name}, {plugins(! strcmp({plugins.name}, first.name)).name}, "the plug-ins measured without it");
 % Entries that do not match the registry.
 entry = tables.(first.family)(1);
