@@ -40,7 +40,7 @@ using MacosBuild = GridBuildTraits<uint64_t, true>;
 // A build's traits as values, with the definition that selects it.
 struct GridBuildFacts {
     const char* definition;  // VELMORA_GRID_BUILD_<X>
-    uint64_t countMax;       // largest row, column or node count
+    uint64_t countMax;       // largest row or column count
     bool testsAscent;
     bool messageAlone;       // raises the message alone, without identifier
 };
