@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds every plug-in for Windows with MinGW-w64: build-win64/ (64-bit,
-# every plug-in as <name>.mexw64, the lookup's folder builds beside it) and
+# every plug-in as <name>.mexw64, nearestNodeLookup.mexw64 the 64-bit Windows
+# build of the lookup, its other builds beside it in win32/ and macos/) and
 # build-win32/ (32-bit, i686 with SSE2 doubles, built with the portable
-# fallbacks of every compiler builtin, host/portable.h), with the embedded
-# host as libmx/libmex/libmwblas DLLs and the suites for Wine.
+# fallbacks of every compiler builtin, host/portable.h; its
+# nearestNodeLookup.mexw32 the 32-bit Windows build), with the embedded host
+# as libmx/libmex/libmwblas DLLs and the suites for Wine.
 #   --test   also runs each build's ctest under Wine (a throwaway WINEPREFIX)
 # Extra arguments go to both configure steps. $VELMORA_BUILD_JOBS: jobs.
 set -euo pipefail
@@ -27,7 +29,7 @@ rm -f build-win64.configure.log build-win32.configure.log
 
 echo "Windows MEX files:"
 find build-win64/plugins -name '*.mexw64' | sort
-echo build-win32/plugins/win32/nearestNodeLookup.mexw32
+echo build-win32/plugins/nearestNodeLookup.mexw32
 
 if [ "$test" = 1 ]; then
   prefix=$(mktemp -d /tmp/velmora-wine.XXXXXX)

@@ -1,11 +1,13 @@
-// The nearest-node lookup's cases, in each of its builds: the 64-bit Windows
-// build (raises with an identifier, no ascent test), the 32-bit Windows build
-// (32-bit counts), the macOS build, and the platform default, which is the
-// macOS build. Every case runs in every build, its outcome stated in that
-// build's style where the builds differ.
+// The nearest-node lookup's cases, in each of its registered builds (the
+// plug-in list): the 64-bit Windows build (raises with an identifier, no
+// ascent test), the 32-bit Windows build (32-bit counts), the macOS build,
+// and the platform default, one of them. Every case runs in every build, its
+// outcome stated from that build's traits (grids/grid_builds.h) where the
+// builds differ.
 #include "case_table.h"
 
 #include "grid_messages.h"
+#include "grid_reference.h"
 
 #include <cstdint>
 #include <cstring>
@@ -40,20 +42,8 @@ const double kNear = 0.19999999999999996;
 const mwSize k2To32 = static_cast<mwSize>(uint64_t{1} << 32);
 const mwSize kBeyond32 = static_cast<mwSize>((uint64_t{1} << 32) + 1);
 
-// What tells a build's outcomes apart.
-struct Build {
-    const char* file;
-    bool identifier;  // raises with velmora:InvalidInput (velmora:InternalError)
-    bool ascent;      // tests both grids for strict ascent
-    bool counts32;    // refuses more than 2^32 - 1 rows or columns
-};
-
-const Build kBuilds[] = {
-    {"win64/nearestNodeLookup", true, false, false},
-    {"win32/nearestNodeLookup", false, true, true},
-    {"macos/nearestNodeLookup", false, true, false},
-    {"nearestNodeLookup", false, true, false},
-};
+using reference::GridBuild;
+using reference::RegisteredGridBuild;
 
 // Outputs of grid 2's shape: the positions, and the distances where given.
 Stated found(const Dims& shape, std::vector<double> positions,
@@ -72,24 +62,28 @@ Stated column(const std::vector<double>& positions, const std::vector<double>& d
     return found({positions.size(), 1}, positions, distances);
 }
 
-std::vector<Case> casesOfBuild(const Build& b) {
+std::vector<Case> casesOfBuild(const RegisteredGridBuild& registered) {
+    const GridBuild& b = registered.build;
     // A catalogue failure as this build raises it: with its identifier or
     // with the message alone.
     const auto refusal = [&b](const Failure& f, int input = 0) {
-        Raised raised = input ? reference::raised(f, input) : reference::raised(f);
-        if (!b.identifier) raised.identifier.clear();
-        return refuses(raised);
+        return refuses(input ? reference::raisedBy(b, f, input) : reference::raisedBy(b, f));
     };
     // The ascent refusal where this build tests ascent, else what the walk
     // gives on the grids as they are.
     const auto ascent = [&](int input, Stated walked) {
-        return b.ascent ? refusal(catalogue::kNotAscending, input) : walked;
+        return b.testsAscent ? refusal(catalogue::kNotAscending, input) : walked;
     };
-    const auto make = [&b](const char* name, int nlhs, std::function<Values()> inputs,
-                           std::optional<Stated> stated = std::nullopt) {
+    // A grid of `count` rows or columns: refused as too large where this
+    // build cannot count them, else refused as `otherwise` is.
+    const auto counted = [&](uint64_t count, int input, const Failure& otherwise) {
+        return refusal(count > b.countMax ? catalogue::kTooLarge : otherwise, input);
+    };
+    const auto make = [&registered](const char* name, int nlhs, std::function<Values()> inputs,
+                                    std::optional<Stated> stated = std::nullopt) {
         Case k;
         k.name = name;
-        k.file = b.file;
+        k.file = registered.file;
         k.nlhs = nlhs;
         k.make = std::move(inputs);
         k.stated = std::move(stated);
@@ -344,16 +338,16 @@ std::vector<Case> casesOfBuild(const Build& b) {
                  refusal(catalogue::kUnavailable, 2)),
             make("grid2_beyond_32_bit_counts", 2,
                  [=] { return Values{g0123(), Value::sparse(1, kBeyond32, 1)}; },
-                 b.counts32 ? refusal(catalogue::kTooLarge, 2) : refusal(catalogue::kSparse, 2)),
+                 counted(kBeyond32, 2, catalogue::kSparse)),
             make("grid2_of_2_to_32_columns", 2,
                  [] { return Values{r({1}), sparseHolding(1, k2To32, {1})}; },
-                 b.counts32 ? refusal(catalogue::kTooLarge, 2) : refusal(catalogue::kSparse, 2)),
+                 counted(k2To32, 2, catalogue::kSparse)),
             make("grid1_beyond_32_bit_counts", 2,
                  [] { return Values{Value::sparse(kBeyond32, 1, 1), Value::scalar(1)}; },
-                 b.counts32 ? refusal(catalogue::kTooLarge, 1) : refusal(catalogue::kSparse, 1)),
+                 counted(kBeyond32, 1, catalogue::kSparse)),
             make("grid1_unavailable_beyond_32_bit_counts", 1,
                  [] { return Values{Value::unavailable(mxDOUBLE_CLASS, {1, k2To32}), r({1})}; },
-                 b.counts32 ? refusal(catalogue::kTooLarge, 1) : refusal(catalogue::kUnavailable, 1)),
+                 counted(k2To32, 1, catalogue::kUnavailable)),
         };
         cases.insert(cases.end(), wide.begin(), wide.end());
     }
@@ -365,8 +359,8 @@ std::vector<Case> casesOfBuild(const Build& b) {
 
 std::vector<Case> gridCases() {
     std::vector<Case> all;
-    for (const Build& b : kBuilds)
-        for (Case& k : casesOfBuild(b)) all.push_back(std::move(k));
+    for (const RegisteredGridBuild& registered : reference::registeredGridBuilds())
+        for (Case& k : casesOfBuild(registered)) all.push_back(std::move(k));
     return all;
 }
 

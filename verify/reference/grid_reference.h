@@ -4,8 +4,10 @@
 #ifndef VELMORA_GRID_REFERENCE_H
 #define VELMORA_GRID_REFERENCE_H
 
+#include "grid_builds.h"
 #include "grid_messages.h"
 #include "nearest_node_reference.h"
+#include "plugin_list.h"
 #include "plugin_reference.h"
 #include "prediction.h"
 #include "random_values.h"
@@ -13,26 +15,91 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace velmora::reference {
 
-// What tells the lookup's builds apart, as a caller sees it.
+// What tells the lookup's builds apart, as a caller sees it: the traits of a
+// build of grids/grid_builds.h.
 struct GridBuild {
-    bool withIdentifier;   // 64-bit Windows: "velmora:InvalidInput"
+    std::string definition;  // the one that selects it: VELMORA_GRID_BUILD_<X>
+    bool withIdentifier;     // raises with "velmora:InvalidInput"
     bool testsAscent;
-    uint64_t countMax;     // largest row or column count
+    uint64_t countMax;       // largest row or column count
+
+    // The same behaviour, whatever the definition.
+    bool behavesAs(const GridBuild& other) const {
+        return withIdentifier == other.withIdentifier && testsAscent == other.testsAscent &&
+               countMax == other.countMax;
+    }
 };
 
-inline constexpr GridBuild kWin64Grids{true, false, std::numeric_limits<uint64_t>::max()};
-inline constexpr GridBuild kWin32Grids{false, true, std::numeric_limits<uint32_t>::max()};
-inline constexpr GridBuild kMacosGrids{false, true, std::numeric_limits<uint64_t>::max()};
+inline GridBuild gridBuildOf(const velmora::grids::GridBuildFacts& facts) {
+    return {facts.definition, !facts.messageAlone, facts.testsAscent, facts.countMax};
+}
 
-// The build a plug-in file holds, by its folder: "win64/", "win32/", or
-// macOS, the platform default.
-inline GridBuild gridBuildOf(const std::string& file) {
-    if (file.rfind("win64/", 0) == 0) return kWin64Grids;
-    if (file.rfind("win32/", 0) == 0) return kWin32Grids;
-    return kMacosGrids;
+// Every build grids/grid_builds.h declares.
+inline std::vector<GridBuild> allGridBuilds() {
+    std::vector<GridBuild> all;
+    for (const velmora::grids::GridBuildFacts& facts : velmora::grids::kGridBuilds)
+        all.push_back(gridBuildOf(facts));
+    return all;
+}
+
+// The build a plug-in's compile definitions select: the one build of
+// grid_builds.h named among them. None, more than one, or a
+// VELMORA_GRID_BUILD_<X> that grid_builds.h does not declare throws,
+// naming the definitions.
+inline GridBuild gridBuildOf(const std::vector<std::string>& definitions) {
+    const std::string prefix = "VELMORA_GRID_BUILD_";
+    std::vector<GridBuild> selected;
+    for (const std::string& definition : definitions) {
+        if (definition.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::vector<GridBuild> all = allGridBuilds();
+        const auto known = std::find_if(all.begin(), all.end(), [&](const GridBuild& b) {
+            return b.definition == definition;
+        });
+        if (known == all.end())
+            throw std::invalid_argument("no build of the lookup in grids/grid_builds.h is " +
+                                        definition);
+        selected.push_back(*known);
+    }
+    if (selected.size() != 1) {
+        std::string named;
+        for (const std::string& definition : definitions)
+            named += (named.empty() ? "" : ",") + definition;
+        throw std::invalid_argument("the definitions \"" + named +
+                                    "\" select no single build of the lookup");
+    }
+    return selected.front();
+}
+
+// A registered build of the lookup: its file below the plug-in directory and
+// the build its definitions select.
+struct RegisteredGridBuild {
+    std::string file;
+    std::string folder;  // "." for the platform default, else its sub-folder
+    GridBuild build;
+};
+
+// The lookup's builds among `plugins` (those of nearestNodeLookup), in their
+// order.
+inline std::vector<RegisteredGridBuild> gridBuildsAmong(
+    const std::vector<velmora::registry::ListedPlugin>& plugins) {
+    std::vector<RegisteredGridBuild> builds;
+    for (const velmora::registry::ListedPlugin& p : plugins)
+        if (p.name == "nearestNodeLookup")
+            builds.push_back({p.file(), p.folder, gridBuildOf(p.definitions)});
+    return builds;
+}
+
+// The lookup's builds this build registered (its plug-in list); read once.
+inline const std::vector<RegisteredGridBuild>& registeredGridBuilds() {
+    static const std::vector<RegisteredGridBuild> builds =
+        gridBuildsAmong(velmora::registry::registeredPlugins());
+    return builds;
 }
 
 // A catalogue failure as `build` raises it, its message naming `values`:
@@ -146,17 +213,16 @@ inline std::vector<Value> randomGridCall(std::mt19937_64& g, size_t size) {
     return {shaped(g1), shaped(g2)};
 }
 
-// The lookup's builds as the generic sweeps see them: each in its folder, and
-// the platform default in none.
+// The lookup's builds as the generic sweeps see them: every registered one,
+// each with the traits its definitions select.
 inline std::vector<PluginReference> gridReferences() {
     namespace catalogue = velmora::grids;
     using Values = std::vector<Value>;
     std::vector<PluginReference> all;
-    for (const char* file : {"win64/nearestNodeLookup", "win32/nearestNodeLookup",
-                             "macos/nearestNodeLookup", "nearestNodeLookup"}) {
-        const GridBuild build = gridBuildOf(file);
+    for (const RegisteredGridBuild& registered : registeredGridBuilds()) {
+        const GridBuild& build = registered.build;
         PluginReference r;
-        r.file = file;
+        r.file = registered.file;
         r.predict = predictorOf(build);
         r.operands = {Operand::grid, Operand::grid};
         r.nlhs = 2;

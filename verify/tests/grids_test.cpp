@@ -1,9 +1,11 @@
-// nearestNodeLookup in its three builds (and the platform default), through
-// the embedded host, and its walk without one.
+// nearestNodeLookup in every build the build registered (the platform
+// default and the builds in folders, each by its definitions), through the
+// embedded host, and its walk without one.
 #include "case_table.h"
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "grid_messages.h"
+#include "grid_reference.h"
 #include "nearest_node_reference.h"
 #include "nearest_node_walk.h"
 #include "plugin_calls.h"
@@ -35,21 +37,29 @@ using velmora::messageOf;
 constexpr const char* kInvalidInput = catalogue::kInvalidInput;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+using velmora::reference::GridBuild;
+using velmora::reference::RegisteredGridBuild;
+
+// A registered build of the lookup (the plug-in list), with the traits its
+// definitions select (grids/grid_builds.h).
 struct BuildInfo {
-    std::string name;    // test-name part
+    std::string name;    // test-name part: its folder, or "default" outside them
     std::string plugin;  // path below the plug-in directory
-    bool identifier;     // raises with "velmora:InvalidInput"
-    bool ascentTest;
-    bool counts32;
+    GridBuild traits;
 };
 
-const BuildInfo kBuilds[] = {
-    {"win64", "win64/nearestNodeLookup", true, false, false},
-    {"win32", "win32/nearestNodeLookup", false, true, true},
-    {"macos", "macos/nearestNodeLookup", false, true, false},
-    // The platform default is the macOS build.
-    {"default", "nearestNodeLookup", false, true, false},
-};
+const std::vector<BuildInfo>& builds() {
+    static const std::vector<BuildInfo> all = [] {
+        std::vector<BuildInfo> registered;
+        for (const RegisteredGridBuild& b : velmora::reference::registeredGridBuilds()) {
+            std::string name = b.folder == "." ? "default" : b.folder;
+            std::replace(name.begin(), name.end(), '/', '_');
+            registered.push_back({name, b.file, b.build});
+        }
+        return registered;
+    }();
+    return all;
+}
 
 void PrintTo(const BuildInfo& build, std::ostream* os) { *os << build.name; }
 
@@ -125,7 +135,7 @@ std::vector<const Case*> lookupCases() {
 }
 
 const BuildInfo& buildOf(const Case& c) {
-    for (const BuildInfo& build : kBuilds)
+    for (const BuildInfo& build : builds())
         if (build.plugin == c.file) return build;
     throw std::invalid_argument("no build of the lookup in " + c.file);
 }
@@ -149,7 +159,7 @@ TEST_P(LookupCase, RefusesInItsBuildsStyleOrPlacesEveryNodeOfGrid2) {
     if (r.failed) {
         const bool unavailable = r.message == messageOf(catalogue::kUnavailable, 1) ||
                                  r.message == messageOf(catalogue::kUnavailable, 2);
-        EXPECT_EQ(r.identifier, !build.identifier ? ""
+        EXPECT_EQ(r.identifier, !build.traits.withIdentifier ? ""
                                 : unavailable     ? catalogue::kInternalError
                                                   : kInvalidInput)
             << r.message;
@@ -212,39 +222,46 @@ bool sameResult(const Outcome& a, const Outcome& b) {
     return true;
 }
 
-// The builds on the same cases: the platform default is the macOS build, call
-// for call; the 32-bit Windows build differs from it only where it cannot
-// count the nodes; the 64-bit Windows build only in raising with an
-// identifier, and where the macOS build refuses grids out of order.
-TEST(LookupCaseBuilds, DifferOnlyWhereTheirBuildsDo) {
+// The builds on the same cases, two by two, differ only where their traits
+// do: builds of the same traits (the platform default and the build of the
+// same definitions in a folder) call for call; otherwise only where one
+// cannot count the nodes, where one refuses grids out of order that the
+// other walks, and in raising with an identifier or without.
+TEST(LookupCaseBuilds, DifferOnlyWhereTheirTraitsDo) {
     std::map<std::string, std::map<std::string, const Case*>> byName;
     for (const Case* c : lookupCases()) byName[c->name][buildOf(*c).name] = c;
-    const std::string tooLarge[] = {messageOf(catalogue::kTooLarge, 1),
-                                    messageOf(catalogue::kTooLarge, 2)};
-    const std::string notAscending[] = {messageOf(catalogue::kNotAscending, 1),
-                                        messageOf(catalogue::kNotAscending, 2)};
-    for (const auto& [name, builds] : byName) {
+    const auto refusedAs = [](const Outcome& o, const velmora::Failure& f) {
+        return o.failed && (o.message == messageOf(f, 1) || o.message == messageOf(f, 2));
+    };
+    const std::vector<BuildInfo>& all = builds();
+    ASSERT_GE(all.size(), 2u);
+    for (const auto& [name, cases] : byName) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(builds.size(), std::size(kBuilds)) << "a case missing from some build";
-        const Outcome macos = outcomeOf(*builds.at("macos"));
-        const Outcome fallback = outcomeOf(*builds.at("default"));
-        EXPECT_TRUE(sameResult(fallback, macos) && fallback.identifier == macos.identifier)
-            << "default build: " << fallback.message;
-        const Outcome win32 = outcomeOf(*builds.at("win32"));
-        const bool counted = win32.failed && (win32.message == tooLarge[0] ||
-                                              win32.message == tooLarge[1]);
-        if (!counted) {
-            EXPECT_TRUE(sameResult(win32, macos) && win32.identifier == macos.identifier)
-                << "32-bit Windows build: " << win32.message;
-        }
-        const Outcome win64 = outcomeOf(*builds.at("win64"));
-        const bool ordered = macos.failed && (macos.message == notAscending[0] ||
-                                              macos.message == notAscending[1]);
-        if (ordered) {
-            EXPECT_NE(win64.message, macos.message) << "the 64-bit build tests no ascent";
-        } else {
-            EXPECT_TRUE(sameResult(win64, macos)) << "64-bit Windows build: " << win64.message;
-        }
+        ASSERT_EQ(cases.size(), all.size()) << "a case missing from some build";
+        std::vector<Outcome> outcomes;
+        for (const BuildInfo& build : all) outcomes.push_back(outcomeOf(*cases.at(build.name)));
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                SCOPED_TRACE(all[i].name + " and " + all[j].name);
+                const GridBuild &a = all[i].traits, &b = all[j].traits;
+                const Outcome &x = outcomes[i], &y = outcomes[j];
+                if (a.countMax != b.countMax &&
+                    (refusedAs(x, catalogue::kTooLarge) || refusedAs(y, catalogue::kTooLarge)))
+                    continue;
+                if (a.testsAscent != b.testsAscent) {
+                    const Outcome& testing = a.testsAscent ? x : y;
+                    const Outcome& walking = a.testsAscent ? y : x;
+                    if (refusedAs(testing, catalogue::kNotAscending)) {
+                        EXPECT_NE(walking.message, testing.message)
+                            << "the build without the ascent test refuses as well";
+                        continue;
+                    }
+                }
+                EXPECT_TRUE(sameResult(x, y)) << x.message << " | " << y.message;
+                if (a.withIdentifier == b.withIdentifier) {
+                    EXPECT_EQ(x.identifier, y.identifier) << x.message;
+                }
+            }
     }
 }
 
@@ -303,7 +320,7 @@ TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
         if (c.message) {
             ASSERT_TRUE(r.failed);
             EXPECT_EQ(r.message, c.message);
-            EXPECT_EQ(r.identifier, build.identifier ? catalogue::kInternalError : "");
+            EXPECT_EQ(r.identifier, build.traits.withIdentifier ? catalogue::kInternalError : "");
             for (bool written : r.slotWritten) EXPECT_FALSE(written);
         } else {
             EXPECT_TRUE(accepted(r));
@@ -349,7 +366,7 @@ TEST_P(NearestNodeLookupBuild, FindsTheNearestNodeWhereDistancesAreExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBuilds, NearestNodeLookupBuild, ::testing::ValuesIn(kBuilds),
+INSTANTIATE_TEST_SUITE_P(AllBuilds, NearestNodeLookupBuild, ::testing::ValuesIn(builds()),
                          [](const ::testing::TestParamInfo<BuildInfo>& info) {
                              return info.param.name;
                          });
@@ -360,9 +377,10 @@ TEST(NearestNodeLookupBuilds, AgreeOnEveryInputTheyAllAccept) {
     for (size_t i = 0; i < a.size(); ++i) a[i] = std::expm1(0.01 * double(i)) - 3;
     for (size_t j = 0; j < b.size(); ++j) b[j] = 0.03 * double(j) * double(j) / 10 - 4.1;
     const Value g1 = Value::row(a), g2 = Value::column(b);
-    const CallResult reference = plugin(kBuilds[0]).call(2, {&g1, &g2});
+    ASSERT_FALSE(builds().empty());
+    const CallResult reference = plugin(builds().front()).call(2, {&g1, &g2});
     ASSERT_TRUE(accepted(reference));
-    for (const BuildInfo& build : kBuilds) {
+    for (const BuildInfo& build : builds()) {
         SCOPED_TRACE(build.name);
         const CallResult r = plugin(build).call(2, {&g1, &g2});
         ASSERT_TRUE(accepted(r));
@@ -649,7 +667,7 @@ TEST(NearestNodeWalkAgainstReference, WholeCallsInEveryBuild) {
         const GridPair p = make(30001, 30000, gen);
         const WalkOutputs expected = referenceOutputs(p);
         const Value g1 = Value::row(p.g1), g2 = Value::column(p.g2);
-        for (const BuildInfo& build : kBuilds) {
+        for (const BuildInfo& build : builds()) {
             SCOPED_TRACE(std::string(name) + " " + build.name);
             const CallResult r = plugin(build).call(2, {&g1, &g2});
             ASSERT_TRUE(accepted(r));

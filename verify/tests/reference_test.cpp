@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,7 +263,8 @@ TEST(Compare, InPlaceOutputMustBeInputOnesData) {
 // right one, in every build.
 TEST(GridReference, TellsADistanceOneUnitInTheLastPlaceOff) {
     const std::vector<Value> in = {Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})};
-    for (const GridBuild& build : {kWin64Grids, kWin32Grids, kMacosGrids}) {
+    for (const GridBuild& build : allGridBuilds()) {
+        SCOPED_TRACE(build.definition);
         const Inputs before = of(2, in);
         const Prediction two = predict(before, build);
         ASSERT_FALSE(two.failure) << messageOf(two);
@@ -278,6 +280,69 @@ TEST(GridReference, TellsADistanceOneUnitInTheLastPlaceOff) {
         EXPECT_NE(compare(before, now, succeeded({positions, Value::row({0.4, 0.5, 0.1})}), two),
                   "");
     }
+}
+
+// A plug-in's definitions select its build by the definition grid_builds.h
+// gives each build, whatever other definitions it has; definitions that
+// select none, two, or a build grid_builds.h does not declare are refused.
+TEST(GridReference, DefinitionsSelectOneBuildOfGridBuilds) {
+    const std::vector<GridBuild> all = allGridBuilds();
+    ASSERT_FALSE(all.empty());
+    std::set<std::string> definitions;
+    for (const GridBuild& build : all) {
+        SCOPED_TRACE(build.definition);
+        EXPECT_TRUE(definitions.insert(build.definition).second) << "declared twice";
+        for (const std::vector<std::string>& given :
+             {std::vector<std::string>{build.definition},
+              std::vector<std::string>{"OTHER=1", build.definition, "VELMORA_GRID_BUILD"}}) {
+            const GridBuild selected = gridBuildOf(given);
+            EXPECT_EQ(selected.definition, build.definition);
+            EXPECT_TRUE(selected.behavesAs(build));
+        }
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> definitions;
+        const char* named;  // in the refusal
+    } refused[] = {
+        {"none", {}, "\"\""},
+        {"no build among them", {"OTHER", "VELMORA_GRID"}, "\"OTHER,VELMORA_GRID\""},
+        {"two builds", {all.front().definition, all.back().definition}, "select no single"},
+        {"the same build twice", {all.front().definition, all.front().definition},
+         "select no single"},
+        {"a build not declared", {"VELMORA_GRID_BUILD_WIN16"}, "VELMORA_GRID_BUILD_WIN16"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            gridBuildOf(c.definitions);
+            ADD_FAILURE() << "a build was selected";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The lookup's builds of a plug-in list are its nearestNodeLookup lines, in
+// the list's order, each with its file, folder and the build it selects.
+TEST(GridReference, BuildsAmongAListAreItsLookupLinesByTheirDefinitions) {
+    const std::vector<GridBuild> all = allGridBuilds();
+    ASSERT_GE(all.size(), 2u);
+    const std::string first = all.front().definition, last = all.back().definition;
+    std::istringstream list("version 1\n"
+                            "plugin scatterSum . 0 - scatter scatter/scatterSum.cpp\n"
+                            "plugin nearestNodeLookup a/b 0 X," + first + " grids g.cpp\n"
+                            "plugin otherLookup c 0 " + last + " grids g.cpp\n"
+                            "plugin nearestNodeLookup . 0 " + last + " grids g.cpp\n");
+    const std::vector<RegisteredGridBuild> builds =
+        gridBuildsAmong(velmora::registry::readPluginList(list, "list"));
+    ASSERT_EQ(builds.size(), 2u);
+    EXPECT_EQ(builds[0].file, "a/b/nearestNodeLookup");
+    EXPECT_EQ(builds[0].folder, "a/b");
+    EXPECT_EQ(builds[0].build.definition, first);
+    EXPECT_EQ(builds[1].file, "nearestNodeLookup");
+    EXPECT_EQ(builds[1].folder, ".");
+    EXPECT_EQ(builds[1].build.definition, last);
 }
 
 // ---- the host's end of a call ------------------------------------------------
