@@ -5,8 +5,8 @@
 set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
 set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
 # The file name ending of a plug-in for the embedded host: a shared object,
-# or on Windows a MEX file of MATLAB's form (.mexw64, .mexw32), which
-# cmake/VelmoraWindows.cmake sets.
+# or a MEX file of MATLAB's form (.mexw64, .mexw32, .mexa64), which
+# cmake/VelmoraWindows.cmake and cmake/VelmoraMatlabLibraries.cmake set.
 if(NOT DEFINED VELMORA_PLUGIN_SUFFIX)
   set(VELMORA_PLUGIN_SUFFIX .so)
 endif()
@@ -101,6 +101,12 @@ function(velmora_plugin_module target)
     PREFIX "" SUFFIX ${ARG_SUFFIX} OUTPUT_NAME ${ARG_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR}
     LINK_DEPENDS ${PROJECT_SOURCE_DIR}/${VELMORA_EXPORT_MAP})
+  if(VELMORA_HOST_LIBRARIES)
+    # A MEX file for MATLAB on Linux finds libmx.so and the others already
+    # loaded by the host, never by a path of this build (the link-time
+    # stand-ins in imports/).
+    set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
+  endif()
 endfunction()
 
 # velmora_plugin_help: each plug-in's help file and the index of them all.
@@ -125,10 +131,11 @@ function(velmora_add_plugin name)
     set(folder ${ARG_SUBDIR})
     set(file ${ARG_SUBDIR}/${name})
   endif()
-  # The embedded host's build links the host itself; a Windows build links
-  # the import libraries of the host DLLs, as a MEX file for MATLAB does.
+  # The embedded host's build links the host itself; a build of MATLAB's MEX
+  # files links the import libraries of MATLAB's libraries, as a MEX file
+  # for MATLAB does.
   set(host_link velmora_embedded)
-  if(VELMORA_WINDOWS)
+  if(VELMORA_HOST_LIBRARIES)
     set(host_link velmora_mex_imports)
   endif()
   velmora_plugin_module(${target} NAME ${name} DIR ${VELMORA_PLUGIN_DIR}/${ARG_SUBDIR}

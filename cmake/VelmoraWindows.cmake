@@ -3,11 +3,10 @@
 #
 # A plug-in imports the host operations from libmx.dll (mx...) and libmex.dll
 # (mex...) and its BLAS routines from libmwblas.dll, by the names the host
-# header declares, through import libraries made here from that header: the
-# one list of those names is host/mex_host.h (with raise_operations.h and
-# blas_routines.h, which it includes). It carries its own C and C++ runtime
-# (linked statically), so beyond those three it needs only Windows' own DLLs,
-# and it exports mexFunction (and mexfilerequiredapiversion where it has one),
+# header declares, through import libraries made from that header
+# (cmake/VelmoraMatlabLibraries.cmake, shared with MATLAB's Linux build). It
+# carries its own C and C++ runtime (linked statically), so beyond those
+# three it needs only Windows' own DLLs, and it exports mexFunction (and mexfilerequiredapiversion where it has one),
 # undecorated on both targets.
 #
 # The embedded host is built as those three DLLs (verify/embedded/), the
@@ -72,80 +71,10 @@ set(VELMORA_WINE_DLL_PATH ${PROJECT_BINARY_DIR}/bin ${velmora_stdcxx_dir} ${velm
 list(JOIN VELMORA_WINE_DLL_PATH ":" velmora_wine_dll_path)
 file(WRITE ${PROJECT_BINARY_DIR}/wine-dll-path.txt "${velmora_wine_dll_path}\n")
 
-# ---- the host operations, from the host header ------------------------------
-
-# velmora_host_operations(<mx> <mex> <blas>): the host operations the host
-# header declares, by the DLL that exports them: mx... (libmx), mex...
-# (libmex) and the four BLAS routines (libmwblas). What the header marks
-# VELMORA_EXPORT (mexFunction, mexfilerequiredapiversion) is the plug-in's
-# own and not among them.
-function(velmora_host_operations mx_out mex_out blas_out)
-  set(host ${PROJECT_SOURCE_DIR}/host)
-  set(mx "")
-  set(mex "")
-  set(blas "")
-  foreach(header mex_host.h raise_operations.h)
-    file(STRINGS ${host}/${header} lines REGEX "^[A-Za-z_].*[ *](mx|mex)[A-Za-z0-9_]*\\(")
-    foreach(line ${lines})
-      if(line MATCHES "VELMORA_EXPORT|^#")
-        continue()
-      endif()
-      string(REGEX MATCH "[ *]((mx|mex)[A-Za-z0-9_]*)\\(" match "${line}")
-      if(CMAKE_MATCH_2 STREQUAL "mx")
-        list(APPEND mx ${CMAKE_MATCH_1})
-      else()
-        list(APPEND mex ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
-  endforeach()
-  file(STRINGS ${host}/blas_routines.h lines REGEX "^void [a-z]+\\(VELMORA_")
-  foreach(line ${lines})
-    string(REGEX MATCH "^void ([a-z]+)\\(" match "${line}")
-    list(APPEND blas ${CMAKE_MATCH_1})
-  endforeach()
-  if(NOT mx OR NOT mex OR NOT blas)
-    message(FATAL_ERROR "velmora: no host operations read from host/mex_host.h")
-  endif()
-  set(${mx_out} ${mx} PARENT_SCOPE)
-  set(${mex_out} ${mex} PARENT_SCOPE)
-  set(${blas_out} ${blas} PARENT_SCOPE)
-endfunction()
-
-velmora_host_operations(VELMORA_MX_OPERATIONS VELMORA_MEX_OPERATIONS VELMORA_BLAS_OPERATIONS)
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/host/mex_host.h ${PROJECT_SOURCE_DIR}/host/raise_operations.h
-             ${PROJECT_SOURCE_DIR}/host/blas_routines.h)
-message(STATUS "velmora: host operations: libmx ${VELMORA_MX_OPERATIONS}; "
-               "libmex ${VELMORA_MEX_OPERATIONS}; libmwblas ${VELMORA_BLAS_OPERATIONS}")
-
-# The three host DLLs: module definition files and the import libraries the
-# plug-ins link, in imports/.
-set(VELMORA_IMPORT_DIR ${PROJECT_BINARY_DIR}/imports)
-set(VELMORA_HOST_DLLS libmx libmex libmwblas)
-set(velmora_operations_libmx ${VELMORA_MX_OPERATIONS})
-set(velmora_operations_libmex ${VELMORA_MEX_OPERATIONS})
-set(velmora_operations_libmwblas ${VELMORA_BLAS_OPERATIONS})
-set(import_libraries "")
-foreach(dll ${VELMORA_HOST_DLLS})
-  list(JOIN velmora_operations_${dll} "\n" names)
-  file(CONFIGURE OUTPUT ${VELMORA_IMPORT_DIR}/${dll}.def
-       CONTENT "LIBRARY ${dll}.dll\nEXPORTS\n${names}\n" @ONLY)
-  add_custom_command(OUTPUT ${VELMORA_IMPORT_DIR}/${dll}.dll.a
-    COMMAND ${CMAKE_DLLTOOL} -d ${VELMORA_IMPORT_DIR}/${dll}.def
-            -l ${VELMORA_IMPORT_DIR}/${dll}.dll.a -D ${dll}.dll
-    DEPENDS ${VELMORA_IMPORT_DIR}/${dll}.def
-    COMMENT "Import library ${dll}.dll.a from the host header")
-  list(APPEND import_libraries ${VELMORA_IMPORT_DIR}/${dll}.dll.a)
-endforeach()
-add_custom_target(velmora_import_libraries DEPENDS ${import_libraries})
-
-# What a plug-in links in place of a host: the three import libraries and,
-# statically, the C++ and GCC runtimes (no libstdc++-6.dll, libgcc_s_*.dll or
-# libwinpthread-1.dll, which a MATLAB installation does not have).
-add_library(velmora_mex_imports INTERFACE)
-add_dependencies(velmora_mex_imports velmora_import_libraries)
-target_link_libraries(velmora_mex_imports INTERFACE ${import_libraries})
-target_link_options(velmora_mex_imports INTERFACE -static -static-libgcc -static-libstdc++)
+# The host operations, the import libraries made from the host header and
+# what a plug-in links in place of a host (velmora_mex_imports): the
+# machinery of every build of MATLAB's MEX files, in
+# cmake/VelmoraMatlabLibraries.cmake.
 
 # ---- the checks of every MEX file --------------------------------------------
 

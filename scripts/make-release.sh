@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Writes the archive a MATLAB user on Windows unzips, adds to the path and
-# calls, with no compiler:
-#   build/velmora-<version>-matlab-win64.zip
+# Writes the archives a MATLAB user unzips, adds to the path and calls, with
+# no compiler:
+#   build/velmora-<version>-matlab-win64.zip      MATLAB on Windows
 #     velmora/<name>.mexw64 and velmora/<name>.m    every plug-in (64-bit), its help
 #     velmora/win32/nearestNodeLookup.mexw32 (.m)   the 32-bit Windows lookup
+#   build/velmora-<version>-matlab-glnxa64.zip    MATLAB on Linux
+#     velmora/<name>.mexa64 and velmora/<name>.m    every plug-in, its help
+#   and in each
 #     velmora/Contents.m                            what `help velmora` lists
 #     velmora/LICENSE, velmora/README.txt
-# from the Windows cross-builds (build-win64/, build-win32/), which it makes
-# first when they are missing (scripts/build-windows.sh). The files come from
-# each build's plug-in list: every default build of build-win64, and the
-# build of build-win32 compiled as the 32-bit Windows lookup
-# (VELMORA_GRID_BUILD_WIN32). Prints the archive's contents and its path.
-#   --test  then unpacks the archive and runs the case tables on the files it
-#           holds, in a Windows process (Wine): the 64-bit files by the 64-bit
-#           suite, the 32-bit lookup by the 32-bit one
+# from the Windows cross-builds (build-win64/, build-win32/) and MATLAB's
+# Linux build (build-glnxa64/), which it makes first when they are missing
+# (scripts/build-windows.sh, scripts/build-matlab-linux.sh). The files come
+# from each build's plug-in list: every default build of build-win64 and of
+# build-glnxa64, and the build of build-win32 compiled as the 32-bit Windows
+# lookup (VELMORA_GRID_BUILD_WIN32). Prints each archive's contents and path.
+#   --test  then unpacks each archive and runs the case tables on the files
+#           it holds: on Linux, the .mexa64 files by the suite of
+#           build-glnxa64, whose host stands in as libmx.so, libmex.so and
+#           libmwblas.so; in a Windows process (Wine), the 64-bit files by
+#           the 64-bit suite, the 32-bit lookup by the 32-bit one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
@@ -21,28 +27,67 @@ if [ "${1:-}" = --test ]; then test=1; shift; fi
 . verify/registry/plugin-list.sh
 win64=${VELMORA_WIN64_BUILD_DIR:-build-win64}
 win32=${VELMORA_WIN32_BUILD_DIR:-build-win32}
+glnxa64=${VELMORA_GLNXA64_BUILD_DIR:-build-glnxa64}
 out=${VELMORA_RELEASE_DIR:-build}
 if [ ! -f "$win64/velmora-plugins.txt" ] || [ ! -f "$win32/velmora-plugins.txt" ]; then
   bash scripts/build-windows.sh
 fi
-for tree in "$win64" "$win32"; do
+if [ ! -f "$glnxa64/velmora-plugins.txt" ]; then
+  VELMORA_GLNXA64_BUILD_DIR=$glnxa64 bash scripts/build-matlab-linux.sh
+fi
+for tree in "$win64" "$win32" "$glnxa64"; do
   cmake --build "$tree" -j "${VELMORA_BUILD_JOBS:-$(nproc)}" >/dev/null
 done
 
 version=$(plugin_list_value "$win64/velmora-plugins.txt" version)
-name=velmora-$version-matlab-win64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-dest=$stage/velmora
-mkdir -p "$dest/win32"
+mkdir -p "$out"
 
-# Every plug-in's default 64-bit build, with its help.
-count=0
-while read -r plugin folder; do
-  [ "$folder" = . ] || continue
-  cp "$win64/plugins/$plugin.mexw64" "$win64/help/$plugin.m" "$dest/"
-  count=$((count + 1))
-done < <(plugin_fields "$win64/velmora-plugins.txt" name folder)
+# stage_defaults <tree> <suffix> <folder>: every plug-in's default build of
+# <tree> (<name><suffix>) with its help, the tree's Contents.m and the
+# licence, into <folder>; sets count to the number of plug-ins.
+stage_defaults() {
+  local tree=$1 suffix=$2 dest=$3 plugin folder
+  mkdir -p "$dest"
+  count=0
+  while read -r plugin folder; do
+    [ "$folder" = . ] || continue
+    cp "$tree/plugins/$plugin$suffix" "$tree/help/$plugin.m" "$dest/"
+    count=$((count + 1))
+  done < <(plugin_fields "$tree/velmora-plugins.txt" name folder)
+  cp "$tree/help/Contents.m" LICENSE "$dest/"
+}
+
+# write_archive <folder> <name>: <folder>/velmora as $out/<name>.zip, its
+# contents and its path printed; sets archive to the path.
+write_archive() {
+  archive=$(cd "$out" && pwd)/$2.zip
+  rm -f "$archive"
+  (cd "$1" && cmake -E tar cf "$archive" --format=zip velmora)
+  python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for info in sorted(z.infolist(), key=lambda i: i.filename):
+        if not info.is_dir():
+            print(f"{info.file_size:10d}  {info.filename}")' "$archive"
+  echo "$archive"
+}
+
+# unpack <archive> <folder>
+unpack() {
+  mkdir -p "$2"
+  python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$1" "$2"
+}
+
+# The cases of the default builds, the files an archive holds at its top level.
+default_cases="Table/Cases.*:-*/win64_*:*/win32_*:*/macos_*"
+
+# ---- MATLAB on Windows -------------------------------------------------------
+
+dest=$stage/win64/velmora
+stage_defaults "$win64" .mexw64 "$dest"
+mkdir -p "$dest/win32"
 # The 32-bit Windows lookup, wherever its build tree puts it.
 lookup=$(plugin_fields "$win32/velmora-plugins.txt" name folder definitions |
          awk '$3 ~ /(^|,)VELMORA_GRID_BUILD_WIN32(,|$)/ { print $1, $2; exit }')
@@ -52,7 +97,6 @@ below=$plugin
 [ "$folder" = . ] || below=$folder/$plugin
 cp "$win32/plugins/$below.mexw32" "$dest/win32/$plugin.mexw32"
 cp "$win32/help/$below.m" "$dest/win32/$plugin.m"
-cp "$win64/help/Contents.m" LICENSE "$dest/"
 cat > "$dest/README.txt" <<EOF
 velmora kernels $version for MATLAB on Windows (64-bit)
 
@@ -75,42 +119,63 @@ checked, and every test suite run on them in a real Windows process (Wine),
 loaded by a stand-in host built as libmx.dll, libmex.dll and libmwblas.dll.
 They have not been run in MATLAB itself. BSD 3-Clause licence (LICENSE).
 EOF
+write_archive "$stage/win64" "velmora-$version-matlab-win64"
+win64_archive=$archive
 
-mkdir -p "$out"
-archive=$(cd "$out" && pwd)/$name.zip
-rm -f "$archive"
-(cd "$stage" && cmake -E tar cf "$archive" --format=zip velmora)
-python3 - "$archive" <<'EOF'
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    for info in sorted(z.infolist(), key=lambda i: i.filename):
-        if not info.is_dir():
-            print(f"{info.file_size:10d}  {info.filename}")
+# ---- MATLAB on Linux ---------------------------------------------------------
+
+dest=$stage/glnxa64/velmora
+stage_defaults "$glnxa64" .mexa64 "$dest"
+cat > "$dest/README.txt" <<EOF
+velmora kernels $version for MATLAB on Linux (64-bit, glnxa64)
+
+$count compiled numeric kernels (MEX files) for the inner loops of discretised
+dynamic problems. No compiler is needed:
+
+  1. Unzip this archive anywhere, e.g. ~/toolboxes (it holds one folder, velmora).
+  2. In MATLAB:  addpath("~/toolboxes/velmora")
+  3. Call:       a = scatterSum([0 0], uint32([2 2 1]), [1.5 2.5 4], uint32([1 2 3]))
+                 % a = [4 4]
+
+"help velmora" lists the plug-ins; "help <name>" gives the inputs, outputs,
+every error, pitfalls and an example. Index lists are uint32.
+
+How these files are tested: built by g++ (x86-64, Debian) against stand-ins
+of MATLAB's libraries. Each needs only libmx.so, libmex.so, libmwblas.so
+(the page products: its Fortran names, 64-bit integers) and the C and C++
+runtime, and exports only mexFunction (and mexfilerequiredapiversion); those
+tables are checked, and every test suite is run on the files, loaded by a
+stand-in host built as libmx.so, libmex.so and libmwblas.so. They have never
+been run in MATLAB itself. BSD 3-Clause licence (LICENSE).
 EOF
-echo "$archive"
+write_archive "$stage/glnxa64" "velmora-$version-matlab-glnxa64"
+glnxa64_archive=$archive
 
 if [ "$test" = 1 ]; then
-  unpacked=$stage/unpacked
-  mkdir "$unpacked"
-  python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
-    "$archive" "$unpacked"
+  unpacked=$stage/unpacked-glnxa64
+  unpack "$glnxa64_archive" "$unpacked"
+  VELMORA_PLUGIN_DIR=$unpacked/velmora "$glnxa64/bin/cases_test" --gtest_brief=1 \
+    --gtest_filter="$default_cases"
+  echo "release: the Linux archive's MEX files pass their cases"
+
+  unpacked=$stage/unpacked-win64
+  unpack "$win64_archive" "$unpacked"
   prefix=$(mktemp -d /tmp/velmora-wine.XXXXXX)
   export WINEPREFIX=$prefix WINEDEBUG=-all
   trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix" "$stage"' EXIT
   wineserver -p
   wineboot -i > /dev/null 2>&1
   windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-  # The cases of the default builds (the files the archive holds at its top
-  # level), and of the 32-bit lookup, which the 32-bit tree builds as its
-  # default nearestNodeLookup or in its win32/ folder.
+  # The cases of the default builds, and of the 32-bit lookup, which the
+  # 32-bit tree builds as its default nearestNodeLookup or in its win32/
+  # folder.
   VELMORA_PLUGIN_DIR=$(windows_path "$unpacked/velmora") bash scripts/wine-run.sh \
-    "$win64/bin/cases_test.exe" --gtest_brief=1 \
-    --gtest_filter="Table/Cases.*:-*/win64_*:*/win32_*:*/macos_*"
+    "$win64/bin/cases_test.exe" --gtest_brief=1 --gtest_filter="$default_cases"
   tests32=$stage/win32-tests
   mkdir -p "$tests32/$folder"
   cp "$unpacked/velmora/win32/$plugin.mexw32" "$tests32/$below.mexw32"
   VELMORA_PLUGIN_DIR=$(windows_path "$tests32") bash scripts/wine-run.sh \
     "$win32/bin/cases_test.exe" --gtest_brief=1 \
     --gtest_filter="Table/Cases.*/${below//\//_}_*"
-  echo "release: the archive's MEX files pass their cases in a Windows process"
+  echo "release: the Windows archive's MEX files pass their cases in a Windows process"
 fi

@@ -3,9 +3,10 @@
 # (the Octave suite once more under valgrind), the Octave package on the newer
 # Octave versions (Debian 13 and unstable chroots), then the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows
-# builds (64- and 32-bit MEX files, their suites run under Wine) and the
-# MATLAB archive made from them (its files run on their cases under Wine),
-# then each gateway fuzzer for a bounded time.
+# builds (64- and 32-bit MEX files, their suites run under Wine) and MATLAB's
+# Linux build (.mexa64 files, their suites run by the stand-in libmx.so,
+# libmex.so, libmwblas.so), the MATLAB archives made from them (their files
+# run on their cases), then each gateway fuzzer for a bounded time.
 #
 # Where the processor has fused multiply-add (x86-64-v3: AVX2 and FMA), the
 # plug-ins are built for it, so that any multiply-add the compiler were
@@ -22,5 +23,6 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/test-octave-versions.sh
 bash scripts/run-sanitizers.sh
 bash scripts/build-windows.sh --test
+bash scripts/build-matlab-linux.sh --test "${arch[@]}"
 bash scripts/make-release.sh --test
 bash scripts/run-fuzz.sh

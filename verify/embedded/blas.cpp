@@ -170,3 +170,24 @@ extern "C" void dger(VELMORA_DGER_PARAMETERS(blasInt)) {
 extern "C" void daxpy(VELMORA_DAXPY_PARAMETERS(blasInt)) {
     routines.daxpy(n, da, dx, incx, dy, incy);
 }
+
+#if defined(VELMORA_BLAS_FORTRAN_NAMES)
+// libmwblas for Linux: the same routines by the Fortran names MATLAB's
+// libmwblas exports (64-bit integers, no trailing option lengths), which a
+// MEX file reaches through host/matlab/blas.cpp.
+extern "C" void dsymm_(VELMORA_DSYMM_PARAMETERS(blasInt)) {
+    routines.dsymm(side, uplo, m, n, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+}
+
+extern "C" void dgemm_(VELMORA_DGEMM_PARAMETERS(blasInt)) {
+    routines.dgemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+}
+
+extern "C" void dger_(VELMORA_DGER_PARAMETERS(blasInt)) {
+    routines.dger(m, n, alpha, x, incx, y, incy, a, lda);
+}
+
+extern "C" void daxpy_(VELMORA_DAXPY_PARAMETERS(blasInt)) {
+    routines.daxpy(n, da, dx, incx, dy, incy);
+}
+#endif

@@ -1,0 +1,161 @@
+# The host as MATLAB's own libraries: a plug-in built as MATLAB's MEX file
+# for its platform links the host operations from libmx (mx...) and libmex
+# (mex...) and its BLAS routines from libmwblas, by the names the host header
+# declares, and nothing else of a host; the embedded host stands in under
+# those three library names (verify/embedded/) and loads such files.
+#
+# Two builds are of this form:
+#   - Windows (cmake/VelmoraWindows.cmake): <name>.mexw64 / .mexw32, the
+#     three as DLLs, the plug-ins linking import libraries (dlltool);
+#   - MATLAB on Linux, -DVELMORA_MATLAB_STANDIN=ON (scripts/build-matlab-linux.sh):
+#     <name>.mexa64, the three as libmx.so, libmex.so and libmwblas.so, the
+#     plug-ins linking link-time stand-ins of them (imports/lib*.so, each
+#     defining exactly its names), so that a plug-in's NEEDED entries are
+#     those of MATLAB's libraries and an operation the header does not
+#     declare fails the link. libmwblas for Linux exports the Fortran names
+#     (dsymm_, ...) with 64-bit integers, as MATLAB's does; the plug-ins
+#     reach them through host/matlab/blas.cpp, as under MATLAB.
+#
+# The one list of the names is host/mex_host.h (with raise_operations.h and
+# blas_routines.h, which it includes). Include after VelmoraWindows and
+# before the plug-in directories. Sets VELMORA_HOST_LIBRARIES when this
+# build is one of the two.
+
+option(VELMORA_MATLAB_STANDIN
+       "Build every plug-in as MATLAB's Linux MEX file (.mexa64), the embedded host standing in as libmx.so, libmex.so, libmwblas.so"
+       OFF)
+set(VELMORA_HOST_LIBRARIES FALSE)
+set(VELMORA_MATLAB_STANDIN_BUILD FALSE)
+if(VELMORA_WINDOWS)
+  set(VELMORA_HOST_LIBRARIES TRUE)
+elseif(VELMORA_MATLAB_STANDIN)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    message(FATAL_ERROR "velmora: VELMORA_MATLAB_STANDIN builds MATLAB's Linux MEX files, on Linux")
+  endif()
+  if(VELMORA_SANITIZE OR VELMORA_FUZZ_COVERAGE)
+    message(FATAL_ERROR "velmora: VELMORA_MATLAB_STANDIN is a build of its own, not instrumented")
+  endif()
+  set(VELMORA_HOST_LIBRARIES TRUE)
+  set(VELMORA_MATLAB_STANDIN_BUILD TRUE)
+  set(VELMORA_PLUGIN_SUFFIX .mexa64)
+  # What this tree is for: the MEX files and the suites that load them. The
+  # Octave plug-ins and the benchmarks are the normal build's.
+  set(VELMORA_OCTAVE OFF CACHE BOOL "No Octave plug-ins in the MATLAB stand-in build" FORCE)
+  set(VELMORA_BENCHMARKS OFF CACHE BOOL "No benchmarks in the MATLAB stand-in build" FORCE)
+  # Programs and host libraries side by side, as on Windows.
+  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endif()
+if(NOT VELMORA_HOST_LIBRARIES)
+  return()
+endif()
+
+# ---- the host operations, from the host header ------------------------------
+
+# velmora_host_operations(<mx> <mex> <blas>): the host operations the host
+# header declares, by the library that exports them: mx... (libmx), mex...
+# (libmex) and the four BLAS routines (libmwblas, their plain names). What
+# the header marks VELMORA_EXPORT (mexFunction, mexfilerequiredapiversion)
+# is the plug-in's own and not among them.
+function(velmora_host_operations mx_out mex_out blas_out)
+  set(host ${PROJECT_SOURCE_DIR}/host)
+  set(mx "")
+  set(mex "")
+  set(blas "")
+  foreach(header mex_host.h raise_operations.h)
+    file(STRINGS ${host}/${header} lines REGEX "^[A-Za-z_].*[ *](mx|mex)[A-Za-z0-9_]*\\(")
+    foreach(line ${lines})
+      if(line MATCHES "VELMORA_EXPORT|^#")
+        continue()
+      endif()
+      string(REGEX MATCH "[ *]((mx|mex)[A-Za-z0-9_]*)\\(" match "${line}")
+      if(CMAKE_MATCH_2 STREQUAL "mx")
+        list(APPEND mx ${CMAKE_MATCH_1})
+      else()
+        list(APPEND mex ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  file(STRINGS ${host}/blas_routines.h lines REGEX "^void [a-z]+\\(VELMORA_")
+  foreach(line ${lines})
+    string(REGEX MATCH "^void ([a-z]+)\\(" match "${line}")
+    list(APPEND blas ${CMAKE_MATCH_1})
+  endforeach()
+  if(NOT mx OR NOT mex OR NOT blas)
+    message(FATAL_ERROR "velmora: no host operations read from host/mex_host.h")
+  endif()
+  set(${mx_out} ${mx} PARENT_SCOPE)
+  set(${mex_out} ${mex} PARENT_SCOPE)
+  set(${blas_out} ${blas} PARENT_SCOPE)
+endfunction()
+
+velmora_host_operations(VELMORA_MX_OPERATIONS VELMORA_MEX_OPERATIONS VELMORA_BLAS_OPERATIONS)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/host/mex_host.h ${PROJECT_SOURCE_DIR}/host/raise_operations.h
+             ${PROJECT_SOURCE_DIR}/host/blas_routines.h)
+message(STATUS "velmora: host operations: libmx ${VELMORA_MX_OPERATIONS}; "
+               "libmex ${VELMORA_MEX_OPERATIONS}; libmwblas ${VELMORA_BLAS_OPERATIONS}")
+
+# The names each library exports to a plug-in: on Windows libmwblas exports
+# the BLAS routines by their plain names, on Linux by their Fortran names.
+set(VELMORA_HOST_LIBRARY_NAMES libmx libmex libmwblas)
+set(VELMORA_LIBRARY_OPERATIONS_libmx ${VELMORA_MX_OPERATIONS})
+set(VELMORA_LIBRARY_OPERATIONS_libmex ${VELMORA_MEX_OPERATIONS})
+if(VELMORA_WINDOWS)
+  set(VELMORA_LIBRARY_OPERATIONS_libmwblas ${VELMORA_BLAS_OPERATIONS})
+else()
+  list(TRANSFORM VELMORA_BLAS_OPERATIONS APPEND _ OUTPUT_VARIABLE VELMORA_LIBRARY_OPERATIONS_libmwblas)
+endif()
+
+# ---- what a plug-in links in place of a host --------------------------------
+
+# The import libraries, in imports/: on Windows from module definition files
+# (dlltool); on Linux shared objects named as MATLAB's (SONAME libmx.so, ...)
+# that define each name as an empty function, for the link only.
+set(VELMORA_IMPORT_DIR ${PROJECT_BINARY_DIR}/imports)
+set(import_libraries "")
+foreach(library ${VELMORA_HOST_LIBRARY_NAMES})
+  set(names ${VELMORA_LIBRARY_OPERATIONS_${library}})
+  if(VELMORA_WINDOWS)
+    list(JOIN names "\n" lines)
+    file(CONFIGURE OUTPUT ${VELMORA_IMPORT_DIR}/${library}.def
+         CONTENT "LIBRARY ${library}.dll\nEXPORTS\n${lines}\n" @ONLY)
+    add_custom_command(OUTPUT ${VELMORA_IMPORT_DIR}/${library}.dll.a
+      COMMAND ${CMAKE_DLLTOOL} -d ${VELMORA_IMPORT_DIR}/${library}.def
+              -l ${VELMORA_IMPORT_DIR}/${library}.dll.a -D ${library}.dll
+      DEPENDS ${VELMORA_IMPORT_DIR}/${library}.def
+      COMMENT "Import library ${library}.dll.a from the host header")
+    list(APPEND import_libraries ${VELMORA_IMPORT_DIR}/${library}.dll.a)
+  else()
+    list(TRANSFORM names APPEND "(void) {}" OUTPUT_VARIABLE lines)
+    list(TRANSFORM lines PREPEND "void ")
+    list(JOIN lines "\n" lines)
+    file(CONFIGURE OUTPUT ${VELMORA_IMPORT_DIR}/${library}.c
+         CONTENT "/* Written by cmake/VelmoraMatlabLibraries.cmake: the names ${library}.so\n   exports to a plug-in, for the link only. */\n${lines}\n" @ONLY)
+    string(REGEX REPLACE "^lib" "" short ${library})
+    add_library(velmora_import_${short} SHARED ${VELMORA_IMPORT_DIR}/${library}.c)
+    set_target_properties(velmora_import_${short} PROPERTIES
+      OUTPUT_NAME ${short} LIBRARY_OUTPUT_DIRECTORY ${VELMORA_IMPORT_DIR})
+    list(APPEND import_libraries velmora_import_${short})
+  endif()
+endforeach()
+
+add_library(velmora_mex_imports INTERFACE)
+if(VELMORA_WINDOWS)
+  add_custom_target(velmora_import_libraries DEPENDS ${import_libraries})
+  add_dependencies(velmora_mex_imports velmora_import_libraries)
+  # Statically, the C++ and GCC runtimes (no libstdc++-6.dll, libgcc_s_*.dll
+  # or libwinpthread-1.dll, which a MATLAB installation does not have).
+  target_link_libraries(velmora_mex_imports INTERFACE ${import_libraries})
+  target_link_options(velmora_mex_imports INTERFACE -static -static-libgcc -static-libstdc++)
+else()
+  # velmora_matlab_blas_shim (host/CMakeLists.txt): the BLAS names on
+  # libmwblas's Fortran names, as an archive, so that only a plug-in that
+  # calls a BLAS routine takes it in, and only that one needs libmwblas.so
+  # (--as-needed, as with an import library on Windows).
+  target_link_libraries(velmora_mex_imports INTERFACE velmora_matlab_blas_shim ${import_libraries})
+  target_link_options(velmora_mex_imports INTERFACE -Wl,--as-needed)
+  # The C and C++ runtime a MATLAB installation has, besides its own three.
+  set(VELMORA_ALLOWED_NEEDED libmx.so libmex.so libmwblas.so
+      libstdc++.so.6 libm.so.6 libgcc_s.so.1 libc.so.6)
+endif()
