@@ -19,7 +19,10 @@ namespace velmora::testing {
 // "win32/nearestNodeLookup", ...), loaded on first use and kept for the
 // program's lifetime.
 inline const embedded::Plugin& plugin(const std::string& file) {
-    static std::map<std::string, std::unique_ptr<embedded::Plugin>> loaded;
+    // Never destroyed: the plug-ins stay loaded until the process ends, as a
+    // host keeps them. Unloading them from a static destructor at exit raced
+    // the loader's own teardown in a 32-bit Windows process (Wine).
+    static auto& loaded = *new std::map<std::string, std::unique_ptr<embedded::Plugin>>;
     auto& p = loaded[file];
     if (!p) p = std::make_unique<embedded::Plugin>(embedded::pluginPath(file));
     return *p;
