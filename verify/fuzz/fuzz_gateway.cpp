@@ -12,6 +12,7 @@
 // guard, escaped exception), no array or block left behind, and nothing
 // written into an array that is not the plug-in's to write.
 #include "embedded_host.h"
+#include "call_shape.h"
 #include "fuzz_inputs.h"
 #include "oracles.h"
 
@@ -24,21 +25,8 @@ namespace reference = velmora::reference;
 
 namespace {
 
-// What the fuzzer leans each input toward, from the plug-in's reference
-// entry.
-Role roleOf(reference::Operand operand) {
-    switch (operand) {
-        case reference::Operand::values: return Role::values;
-        case reference::Operand::positions: return Role::list;
-        case reference::Operand::grid: return Role::grid;
-    }
-    return Role::any;
-}
-
 struct Target {
-    int inputs;               // the count the plug-in takes
-    int outputs;              // and the outputs it gives
-    std::vector<Role> roles;  // what each input usually is
+    CallShape shape;  // the counts it takes and gives, what each input usually is
     reference::Predictor predict;
 };
 
@@ -48,9 +36,7 @@ Target targetOf(const std::string& file) {
     const reference::PluginReference* entry = reference::findPluginReference(file);
     if (!entry)
         fault("no reference entry for plug-in %s, file %s", VELMORA_FUZZ_PLUGIN, file.c_str());
-    Target t{static_cast<int>(entry->operands.size()), entry->nlhs, {}, entry->predict};
-    for (reference::Operand operand : entry->operands) t.roles.push_back(roleOf(operand));
-    return t;
+    return {callShapeOf(*entry), entry->predict};
 }
 
 const Plugin& plugin() {
@@ -88,7 +74,7 @@ void describe(int nlhs, const std::vector<const Value*>& inputs) {
 
 void fuzzOneCall(Bytes& in) {
     const Target& t = target();
-    ReadCall read = readCall(in, {t.inputs, t.outputs, t.roles});
+    ReadCall read = readCall(in, t.shape);
     const int nlhs = read.nlhs;
     const std::vector<const Value*>& inputs = read.inputs;
     const std::unique_ptr<Value>& original = read.original;

@@ -8,6 +8,7 @@
 //   write_seeds <folder>
 #include "case_table.h"
 #include "catalogue.h"
+#include "call_shape.h"
 #include "fuzz_inputs.h"
 #include "plugin_list.h"
 
@@ -22,12 +23,7 @@ using namespace velmora;
 using fuzz::Role;
 
 std::vector<Role> rolesOf(const std::string& file) {
-    std::vector<Role> roles;
-    for (reference::Operand o : reference::pluginReference(file).operands)
-        roles.push_back(o == reference::Operand::positions ? Role::list
-                        : o == reference::Operand::grid    ? Role::grid
-                                                           : Role::values);
-    return roles;
+    return fuzz::callShapeOf(reference::pluginReference(file)).roles;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // must have such a case to start its fuzzer from.
 #include "case_table.h"
 #include "catalogue.h"
+#include "call_shape.h"
 #include "fuzz_inputs.h"
 #include "registered_plugins.h"
 
@@ -18,12 +19,7 @@ using cases::ArrayForm;
 using fuzz::Role;
 
 std::vector<Role> rolesOf(const std::string& file) {
-    std::vector<Role> roles;
-    for (reference::Operand o : reference::pluginReference(file).operands)
-        roles.push_back(o == reference::Operand::positions ? Role::list
-                        : o == reference::Operand::grid    ? Role::grid
-                                                           : Role::values);
-    return roles;
+    return fuzz::callShapeOf(reference::pluginReference(file)).roles;
 }
 
 std::string formDifference(const ArrayForm& got, const ArrayForm& want) {
