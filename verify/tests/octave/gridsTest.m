@@ -3,14 +3,12 @@
 % results and refusals on set calls are the lookup's cases (caseTable, run by
 % casesTest).
 % pluginDir: the Octave plug-in directory (set by runOctaveTest).
-builds = {
-  ""        % this platform's default build (macOS behaviour)
-  "win64"
-  "win32"
-  "macos"
-};
+% Every registered build of the lookup, by its folder ("." for the default).
+registered = registeredPlugins();
+builds = {registered(strcmp({registered.name}, "nearestNodeLookup")).folder};
+builds(strcmp(builds, ".")) = {""};
 
-for buildIndex = 1:rows(builds)
+for buildIndex = 1:numel(builds)
   dir = builds{buildIndex};
   if (! isempty(dir))
     addpath(fullfile(pluginDir, dir), "-begin");
