@@ -7,6 +7,9 @@
 registered = registeredPlugins();
 builds = {registered(strcmp({registered.name}, "nearestNodeLookup")).folder};
 builds(strcmp(builds, ".")) = {""};
+if (! any(strcmp(builds, "")))
+  error("velmoraTest:registry", "no default build of nearestNodeLookup is registered");
+end
 
 for buildIndex = 1:numel(builds)
   dir = builds{buildIndex};
