@@ -61,15 +61,17 @@ enum class Role { values, list, grid, any };
 // Largest data block an input gets (larger shapes are folded down).
 constexpr size_t kMaxInputBytes = size_t{1} << 16;
 
+// The dimensions past 15 a choice byte from 224 on picks, by byte % 10 (in a
+// 32-bit process they wrap to what its size type holds).
+inline constexpr uint64_t kHugeDimensions[10] = {
+    uint64_t{1} << 32, (uint64_t{1} << 32) - 1, (uint64_t{1} << 32) + 1, uint64_t{1} << 31,
+    uint64_t{1} << 16, (uint64_t{1} << 16) + 1, uint64_t{1} << 62,       uint64_t{1} << 63,
+    UINT64_MAX,        16};
+
 inline mwSize pickDimension(Bytes& in) {
-    static const mwSize huge[] = {size_t{1} << 32,       (size_t{1} << 32) - 1,
-                                  (size_t{1} << 32) + 1, size_t{1} << 31,
-                                  size_t{1} << 16,       (size_t{1} << 16) + 1,
-                                  size_t{1} << 62,       size_t{1} << 63,
-                                  SIZE_MAX,              16};
     const uint8_t s = in.byte();
     if (s < 224) return s % 16;
-    return huge[s % (sizeof huge / sizeof huge[0])];
+    return static_cast<mwSize>(kHugeDimensions[s % 10]);
 }
 
 inline double pickDouble(Bytes& in) {
@@ -336,14 +338,9 @@ using cases::Storage;
 
 inline std::optional<uint8_t> dimensionByte(mwSize d) {
     if (d <= 15) return static_cast<uint8_t>(d);
-    static const mwSize huge[] = {size_t{1} << 32,       (size_t{1} << 32) - 1,
-                                  (size_t{1} << 32) + 1, size_t{1} << 31,
-                                  size_t{1} << 16,       (size_t{1} << 16) + 1,
-                                  size_t{1} << 62,       size_t{1} << 63,
-                                  SIZE_MAX,              16};
-    // Bytes from 224 on pick huge[byte % 10]; 230 + k picks huge[k].
+    // 230 + k picks kHugeDimensions[k].
     for (uint8_t k = 0; k < 10; ++k)
-        if (huge[k] == d) return static_cast<uint8_t>(230 + k);
+        if (static_cast<mwSize>(kHugeDimensions[k]) == d) return static_cast<uint8_t>(230 + k);
     return std::nullopt;
 }
 

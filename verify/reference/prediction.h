@@ -203,7 +203,13 @@ inline bool explainedByAllocationFaults(const CallResult& r, const Prediction& p
 
 namespace detail {
 
+// MinGW checks "printf" formats as msvcrt's, which lacks %zu; the Windows
+// builds use the C99 printf (__USE_MINGW_ANSI_STDIO), checked as gnu_printf.
+#if defined(__MINGW32__)
+inline std::string said(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 inline std::string said(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 inline std::string said(const char* format, ...) {
     char text[512];
     va_list args;
