@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace velmora::embedded;
 
@@ -381,6 +385,66 @@ TEST(CallsAsHost, ErrorsAreCaughtAndWhatTheCallMadeIsFreed) {
     r = CallResult();
     EXPECT_EQ(liveArrayCount(), arrays);
     EXPECT_EQ(liveBlockCount(), blocks);
+}
+
+// ---- the plain BLAS routines of the hosts that have no packaged BLAS ---------
+
+// The reference routines (reference_blas.cpp, the BLAS of the Windows host)
+// against the packaged reference BLAS, whose loops they follow: bit for bit,
+// for every option and the quick paths (alpha 0, beta 0 and 1).
+TEST(ReferenceBlas, MatchesThePackagedReferenceBlasBitForBit) {
+    const std::optional<BlasTable> packaged = loadBlas("blas64");
+    if (!packaged) GTEST_SKIP() << "no packaged reference BLAS (blas64) on this host";
+    const std::optional<BlasTable> plain = loadBlas("reference");
+    ASSERT_TRUE(plain);
+    const blasInt m = 5, n = 4, k = 3, one = 1;
+    std::vector<double> a(49), b(49), c0(49);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = 0.25 * static_cast<double>(i % 7) - 0.6 + 1.0 / (1.0 + static_cast<double>(i));
+        b[i] = 0.5 * static_cast<double>(i % 5) - 1.1 + 1.0 / (3.0 + static_cast<double>(i));
+        c0[i] = 0.3 * static_cast<double>(i % 3) - 0.4;
+    }
+    const auto same = [](const std::vector<double>& x, const std::vector<double>& y) {
+        return std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0;
+    };
+    for (const double alpha : {1.5, 0.0})
+        for (const double beta : {0.0, 1.0, -0.5}) {
+            for (const char* side : {"L", "R"})
+                for (const char* uplo : {"U", "L"}) {
+                    SCOPED_TRACE(std::string("dsymm ") + side + uplo + " alpha " +
+                                 std::to_string(alpha) + " beta " + std::to_string(beta));
+                    const blasInt lda = 7, ldb = 7, ldc = 7;
+                    std::vector<double> c1 = c0, c2 = c0;
+                    packaged->dsymm(side, uplo, &m, &n, &alpha, a.data(), &lda, b.data(), &ldb,
+                                    &beta, c1.data(), &ldc, 1, 1);
+                    plain->dsymm(side, uplo, &m, &n, &alpha, a.data(), &lda, b.data(), &ldb,
+                                 &beta, c2.data(), &ldc, 1, 1);
+                    EXPECT_TRUE(same(c1, c2));
+                }
+            for (const char* ta : {"N", "T"})
+                for (const char* tb : {"N", "T"}) {
+                    SCOPED_TRACE(std::string("dgemm ") + ta + tb + " alpha " +
+                                 std::to_string(alpha) + " beta " + std::to_string(beta));
+                    const blasInt lda = 7, ldb = 7, ldc = 7;
+                    std::vector<double> c1 = c0, c2 = c0;
+                    packaged->dgemm(ta, tb, &m, &n, &k, &alpha, a.data(), &lda, b.data(), &ldb,
+                                    &beta, c1.data(), &ldc, 1, 1);
+                    plain->dgemm(ta, tb, &m, &n, &k, &alpha, a.data(), &lda, b.data(), &ldb,
+                                 &beta, c2.data(), &ldc, 1, 1);
+                    EXPECT_TRUE(same(c1, c2));
+                }
+        }
+    for (const double alpha : {2.5, 0.0}) {
+        SCOPED_TRACE("dger and daxpy, alpha " + std::to_string(alpha));
+        const blasInt lda = 7;
+        std::vector<double> a1 = a, a2 = a, y1 = b, y2 = b;
+        packaged->dger(&m, &n, &alpha, b.data(), &one, c0.data(), &one, a1.data(), &lda);
+        plain->dger(&m, &n, &alpha, b.data(), &one, c0.data(), &one, a2.data(), &lda);
+        EXPECT_TRUE(same(a1, a2));
+        packaged->daxpy(&m, &alpha, a.data(), &one, y1.data(), &one);
+        plain->daxpy(&m, &alpha, a.data(), &one, y2.data(), &one);
+        EXPECT_TRUE(same(y1, y2));
+    }
 }
 
 }  // namespace
