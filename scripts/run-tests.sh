@@ -25,4 +25,6 @@ bash scripts/run-sanitizers.sh
 bash scripts/build-windows.sh --test
 bash scripts/build-matlab-linux.sh --test "${arch[@]}"
 bash scripts/make-release.sh --test
-bash scripts/run-fuzz.sh
+# 30 s a fuzzer here (60 s on its own): the whole command stays within 25
+# minutes on 2 cores.
+VELMORA_FUZZ_SECONDS=${VELMORA_FUZZ_SECONDS:-30} bash scripts/run-fuzz.sh
