@@ -20,4 +20,24 @@ export WINEPREFIX="${WINEPREFIX:-$build/wine-prefix}"
 path=""
 for d in $(tr ':' ' ' < "$build/wine-dll-path.txt"); do path="${path:+$path;}Z:$(printf '%s' "$d" | tr '/' '\\')"; done
 export WINEPATH="$path"
-exec wine "$@"
+
+# Now and then, under load, Wine fails to start a program at all ("Application
+# could not be started ... ShellExecuteEx failed"), before any of it runs:
+# such a launch is tried again, up to three times. Everything else the program
+# prints, and its exit status, are passed on as they are.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+attempt=1
+while :; do
+  status=0
+  wine "$@" >"$out" 2>"$err" || status=$?
+  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] &&
+     grep -qs -e "ShellExecuteEx failed" -e "Application could not be started" "$out" "$err"; then
+    attempt=$((attempt + 1))
+    continue
+  fi
+  cat "$out"
+  cat "$err" >&2
+  exit "$status"
+done
