@@ -2,7 +2,8 @@
 # CTest's benchmark_report_quick_smoke: the quick report can be made. Runs
 # scripts/run-benchmarks.sh --smoke on the build given (the cases of --quick,
 # each once for the shortest time, and both Octave benchmarks), then checks
-# what it wrote: the results of every benchmark program, the report and, when
+# what it wrote: the results of every benchmark program, every plug-in's
+# drawn calls (bench/drawn_calls.cpp) made without failing, the report and, when
 # the build has the Octave plug-ins, the call-cost benchmark's table, measured
 # against the trivialMex of the build the script was handed (not another
 # build's).
@@ -23,6 +24,20 @@ source "$source/verify/registry/plugin-list.sh"
 for family in $(plugin_fields "$build/velmora-plugins.txt" family | sort -u); do
   [ -s "$out/${family}_bench.json" ] || { echo "${family}_bench wrote no results" >&2; exit 1; }
 done
+
+# Every plug-in file measured on its drawn calls, none of them failed.
+while read -r family file; do
+  python3 - "$out/${family}_bench.json" "$file" <<'PY' || exit 1
+import json, sys
+results, file = sys.argv[1], sys.argv[2]
+rows = [b for b in json.load(open(results))["benchmarks"]
+        if b.get("run_name", b["name"]).startswith(f"drawn/plugin/{file}/size:")]
+failed = [b["name"] + ": " + b.get("error_message", "") for b in rows if b.get("error_occurred")]
+if not rows or failed:
+    sys.exit(f"{results}: {file} was not measured on its drawn calls"
+             + "".join("\n  " + f for f in failed))
+PY
+done < <(plugin_fields "$build/velmora-plugins.txt" family file)
 
 if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
   costs=$out/call_cost_bench.txt

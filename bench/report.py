@@ -29,10 +29,11 @@ def run(command):
         return ""
 
 
-def load(directory, program):
+def load(directory, program, drawn=False):
     """{name: {"ns": time in ns, counters...}}: of every case, its fastest
     repetition (the one least disturbed on a shared machine), in the
-    program's order."""
+    program's order. The drawn calls (drawn/...) only with `drawn`, and then
+    nothing else."""
     path = os.path.join(directory, program + ".json")
     if not os.path.exists(path):
         return OrderedDict()
@@ -43,6 +44,8 @@ def load(directory, program):
         if b.get("error_occurred") or b.get("run_type") == "aggregate":
             continue
         name = b.get("run_name", b["name"])
+        if name.startswith("drawn/") != drawn:
+            continue
         row = {"ns": b["real_time"] * TO_NS[b["time_unit"]]}
         for key, value in b.items():
             if isinstance(value, (int, float)) and key not in row:
@@ -364,6 +367,26 @@ def scatter_section(directory, lines):
     save_plot(fig, directory, "scatter.png", "index-list plug-ins", lines)
 
 
+def drawn_section(directory, lines):
+    """Every plug-in on a call drawn as the tests draw theirs (drawn_calls.cpp),
+    whether or not its family's program has rows of its own for it."""
+    body = []
+    for program in programs(directory):
+        for name, row in load(directory, program, drawn=True).items():
+            size = field(name, "size")
+            file = name[len("drawn/plugin/"):name.rindex("/size:")]
+            per_element = row.get("ns_per_input_element")
+            body.append([file, size, fmt(row["ns"], 0),
+                         fmt(1e9 * per_element if per_element else None)])
+    if body:
+        lines += ["## Every plug-in on drawn calls", "",
+                  "Nanoseconds per call, and per element of all its inputs, of each plug-in "
+                  "on the first call of about `size` pairs, nodes or elements that its "
+                  "reference's random-call maker draws and it accepts, as a production host "
+                  "calls it.", "",
+                  table(["plug-in", "size", "ns", "ns per input element"], body), ""]
+
+
 def overhead_section(directory, lines):
     body = []
     for program in programs(directory):
@@ -441,6 +464,7 @@ def main():
     for program in programs(d):
         if program not in sections:
             plain_section(d, program, lines)
+    drawn_section(d, lines)
     overhead_section(d, lines)
     octave_section(d, lines)
     with open(os.path.join(d, "report.md"), "w") as f:

@@ -133,10 +133,14 @@ echo "velmora benchmarks: $mode run, cores ${core_list[*]}, results in $out"
 
 run_program() {
   local program=$1 core=$2 filter=""
+  # A program not named in a mode's filters runs every row in it: the drawn
+  # calls of a family without rows of its own are few and short. A dry run
+  # makes the drawn calls of the smallest size too.
   case $mode in
-    quick) filter=${quick_filter[$program]} ;;
-    smoke) filter=${smoke_filter[$program]} ;;
-    dry) filter=${dry_filter[$program]} ;;
+    quick) filter=${quick_filter[$program]:-.} ;;
+    smoke) filter=${smoke_filter[$program]:-.} ;;
+    dry) filter="^drawn/.*/size:1000\$"
+         [ -n "${dry_filter[$program]:-}" ] && filter="${dry_filter[$program]}|$filter" ;;
   esac
   # Repetitions in random order, every one kept: a disturbance of the shared
   # machine then hits the variants of a case alike, and the report takes the
@@ -152,24 +156,12 @@ run_program() {
 }
 
 # The programs, one per plug-in family of the build's plug-in list, as
-# bench/CMakeLists.txt names them; each needs its cases for the reduced modes
-# above.
+# bench/CMakeLists.txt names them.
 . verify/registry/plugin-list.sh
 families=$(plugin_fields "$build/velmora-plugins.txt" family)
 programs=()
 for family in $(awk '!seen[$0]++' <<<"$families"); do
-  program=${family}_bench
-  case $mode in
-    quick) cases=${quick_filter[$program]:-} ;;
-    smoke) cases=${smoke_filter[$program]:-} ;;
-    dry) cases=${dry_filter[$program]:-} ;;
-    *) cases=. ;;
-  esac
-  if [ -z "$cases" ]; then
-    echo "$program has no $mode cases: add it to ${mode}_filter in scripts/run-benchmarks.sh" >&2
-    exit 1
-  fi
-  programs+=("$program")
+  programs+=("${family}_bench")
 done
 # One queue of programs per core, the longest first (those not named here last).
 longest_first=(pages_bench scatter_bench grids_bench collocation_bench)
