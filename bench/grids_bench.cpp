@@ -4,7 +4,8 @@
 // Names: <variant>/nearestNodeLookup/N1:<nodes of grid 1>/N2:<nodes of grid 2>/<grids>,
 // with
 //   plugin_<build>     Plugin::callAsHost with two outputs, as a production host
-//                      calls, of the build in plugins/<build>/ (win64: no ascent
+//                      calls, of each build in a folder of its own, plugins/<build>/,
+//                      as the plug-in list gives them (on Linux win64: no ascent
 //                      test; macos, the platform default, and win32: both grids
 //                      tested)
 //   plugin             the same of the default build, plugins/nearestNodeLookup
@@ -24,16 +25,19 @@
 //   random     both ascending with random gaps, grid 2 over grid 1's range
 //   midpoints  grid 2 the midpoints of grid 1's nodes, every distance a tie
 //   nan        random, every 64th node of grid 2 NaN
-//   shuffled   random, grid 2 in random order (win64 only accepts it)
-//   repeated   grid 2 one value throughout (win64 only)
+//   shuffled   random, grid 2 in random order (only a build without the ascent
+//              test accepts it: win64)
+//   repeated   grid 2 one value throughout (the same builds)
 // Up to 16 sets of grids of each shape are made and used in turn, so that a
 // walk over a few thousand nodes is not measured on grids the branch
 // predictor has learnt by heart. Counter ns_per_node: time / (N1 + N2).
 // overhead/<how>: per-call cost with one node in each grid.
 #include "embedded_host.h"
+#include "grid_reference.h"
 #include "host_allocator.h"
 #include "nearest_node_reference.h"
 #include "nearest_node_walk.h"
+#include "plugin_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +70,19 @@ std::string pluginFile(const std::string& build, bool referenceWalk) {
                                "/nearestNodeLookup.so"
                          : pluginPath(build.empty() ? "nearestNodeLookup"
                                                     : build + "/nearestNodeLookup");
+}
+
+// The lookup's builds in folders of their own (plugins/<build>/), from the
+// plug-in list, each with whether it tests its grids for strict ascent (the
+// grids a build without the test accepts in any order are measured on it
+// alone).
+std::vector<std::pair<std::string, bool>> buildsInFolders() {
+    std::vector<std::pair<std::string, bool>> builds;
+    for (const auto& listed : velmora::registry::registeredPlugins())
+        if (listed.name == "nearestNodeLookup" && listed.folder != ".")
+            builds.emplace_back(listed.folder,
+                                velmora::reference::gridBuildOf(listed.definitions).testsAscent);
+    return builds;
 }
 
 // Strictly ascending grid of `count` nodes with random gaps over about [0, 2 count).
@@ -245,12 +262,11 @@ int registerAll() {
         if (s.kind == "random" && s.n1 == s.n2)
             benchmark::RegisterBenchmark(("plugin" + tail).c_str(), pluginBench,
                                          pluginFile("", false), s.n1, s.n2, s.kind);
-        for (const char* build : {"win64", "macos", "win32"}) {
-            if (anyOrder && std::string(build) != "win64") continue;
+        for (const auto& [build, testsAscent] : buildsInFolders()) {
+            if (anyOrder && testsAscent) continue;
             for (bool referenceWalk : {false, true})
                 benchmark::RegisterBenchmark(
-                    ((referenceWalk ? "reference_" : "plugin_") + std::string(build) + tail)
-                        .c_str(),
+                    ((referenceWalk ? "reference_" : "plugin_") + build + tail).c_str(),
                     pluginBench, pluginFile(build, referenceWalk), s.n1, s.n2, s.kind);
         }
         benchmark::RegisterBenchmark(("kernel_fresh" + tail).c_str(), walkBench, fastWalk, s.n1,

@@ -191,7 +191,9 @@ def grids_section(directory, lines):
         if variant == "overhead":
             continue
         shapes.setdefault(rest, {})[variant] = row["ns"] / (field(rest, "N1") + field(rest, "N2"))
-    builds = ["win64", "macos", "win32"]
+    builds = list(OrderedDict.fromkeys(
+        variant[len("plugin_"):] for v in shapes.values() for variant in v
+        if variant.startswith("plugin_")))
     header = ["N1", "N2", "grids", "kernel", "reference", "kernel speed-up"]
     for b in builds:
         header += [f"plugin_{b}", f"reference_{b}", f"{b} speed-up"]
