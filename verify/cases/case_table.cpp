@@ -1,10 +1,29 @@
 #include "case_table.h"
 
+#include <cstring>
+
 namespace velmora::cases {
 
 std::string pluginNameOf(const std::string& file) {
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+Case caseOf(std::string name, std::string file, int nlhs,
+            std::function<std::vector<Value>()> make, std::optional<Stated> stated) {
+    Case c;
+    c.name = std::move(name);
+    c.file = std::move(file);
+    c.nlhs = nlhs;
+    c.make = std::move(make);
+    c.stated = std::move(stated);
+    return c;
+}
+
+Value sparseHolding(mwSize rows, mwSize columns, const std::vector<double>& values) {
+    Value v = Value::sparse(rows, columns, values.size());
+    if (!values.empty()) std::memcpy(v.pr(), values.data(), values.size() * sizeof(double));
+    return v;
 }
 
 Stated gives(std::vector<Value> outputs) {

@@ -65,6 +65,14 @@ struct Case {
 // The plug-in's name: its file without the folder.
 std::string pluginNameOf(const std::string& file);
 
+// A case of plug-in build `file` called for `nlhs` outputs on the inputs
+// `make` gives, with the outcome `stated` where it was worked out by hand.
+Case caseOf(std::string name, std::string file, int nlhs,
+            std::function<std::vector<Value>()> make, std::optional<Stated> stated);
+
+// A sparse double rows x columns whose stored values are `values`.
+Value sparseHolding(mwSize rows, mwSize columns, const std::vector<double>& values);
+
 // Cases of the stated outcome, in a table's own words.
 Stated gives(std::vector<Value> outputs);
 Stated givesInPlace(std::vector<Value> outputs, std::vector<double> inputOneAfter);

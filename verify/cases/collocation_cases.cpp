@@ -54,13 +54,7 @@ const Raised kSteps = raised(catalogue::kStepCount);
 
 Case make(std::string name, int nlhs, std::function<Values()> inputs,
           std::optional<Stated> stated = std::nullopt) {
-    Case c;
-    c.name = std::move(name);
-    c.file = kFile;
-    c.nlhs = nlhs;
-    c.make = std::move(inputs);
-    c.stated = std::move(stated);
-    return c;
+    return caseOf(std::move(name), kFile, nlhs, std::move(inputs), std::move(stated));
 }
 
 // One state over two time steps, where the grouping and the rounding of each

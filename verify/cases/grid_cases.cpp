@@ -10,7 +10,6 @@
 #include "grid_reference.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace velmora::cases {
@@ -24,13 +23,6 @@ using velmora::Failure;
 Value r(const std::vector<double>& values) { return Value::row(values); }
 Value c(const std::vector<double>& values) { return Value::column(values); }
 Value empty(mwSize rows, mwSize columns) { return Value::doubles({rows, columns}); }
-
-// A sparse double rows x columns whose stored values are `values`.
-Value sparseHolding(mwSize rows, mwSize columns, const std::vector<double>& values) {
-    Value v = Value::sparse(rows, columns, values.size());
-    std::memcpy(v.pr(), values.data(), values.size() * sizeof(double));
-    return v;
-}
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // |2.9 - 3| in double arithmetic.
@@ -81,13 +73,7 @@ std::vector<Case> casesOfBuild(const RegisteredGridBuild& registered) {
     };
     const auto make = [&registered](const char* name, int nlhs, std::function<Values()> inputs,
                                     std::optional<Stated> stated = std::nullopt) {
-        Case k;
-        k.name = name;
-        k.file = registered.file;
-        k.nlhs = nlhs;
-        k.make = std::move(inputs);
-        k.stated = std::move(stated);
-        return k;
+        return caseOf(name, registered.file, nlhs, std::move(inputs), std::move(stated));
     };
     const auto g0123 = [] { return r({0, 1, 2, 3}); };
 

@@ -52,14 +52,6 @@ Value ofClass(mxClassID classId, const Dims& dims, bool complex = false) {
     return Value::numeric(classId, dims, complex);
 }
 
-// A sparse double rows x columns with room for two values, 1 and 2.
-Value sparseOfTwo(mwSize rows, mwSize columns) {
-    Value v = Value::sparse(rows, columns, 2);
-    v.pr()[0] = 1;
-    v.pr()[1] = 2;
-    return v;
-}
-
 Value empty(const Dims& dims) { return Value::doubles(dims); }
 
 const Stated kCount = refuses(raised(catalogue::kArgumentCount));
@@ -77,13 +69,7 @@ Stated result(const Dims& dims, std::vector<double> values = {}) {
 
 Case make(const char* name, const char* file, std::function<Values()> inputs,
           std::optional<Stated> stated = std::nullopt, int nlhs = 1) {
-    Case c;
-    c.name = name;
-    c.file = file;
-    c.nlhs = nlhs;
-    c.make = std::move(inputs);
-    c.stated = std::move(stated);
-    return c;
+    return caseOf(name, file, nlhs, std::move(inputs), std::move(stated));
 }
 
 // The same call of both products, with the same outcome.
@@ -245,13 +231,14 @@ std::vector<Case> pageCases() {
     both(cases, "complexity_before_shape",
          [=] { return Values{Value::complexDoubles({7, 3}), J()}; }, kComplexity);
     both(cases, "complexity_before_storage",
-         [] { return Values{sparseOfTwo(6, 3), Value::complexDoubles({3, 3})}; }, kComplexity);
-    both(cases, "sparse_input_1", [] { return Values{sparseOfTwo(6, 3), filled({3, 3})}; },
-         kStorage);
-    both(cases, "sparse_input_2", [] { return Values{filled({6, 3}), sparseOfTwo(3, 3)}; },
-         kStorage);
-    both(cases, "storage_before_shape", [] { return Values{sparseOfTwo(7, 3), filled({3, 3})}; },
-         kStorage);
+         [] { return Values{sparseHolding(6, 3, {1, 2}), Value::complexDoubles({3, 3})}; },
+         kComplexity);
+    both(cases, "sparse_input_1",
+         [] { return Values{sparseHolding(6, 3, {1, 2}), filled({3, 3})}; }, kStorage);
+    both(cases, "sparse_input_2",
+         [] { return Values{filled({6, 3}), sparseHolding(3, 3, {1, 2})}; }, kStorage);
+    both(cases, "storage_before_shape",
+         [] { return Values{sparseHolding(7, 3, {1, 2}), filled({3, 3})}; }, kStorage);
 
     // ---- dimensions ---------------------------------------------------------
     both(cases, "rows_of_input_1_not_a_multiple_of_its_columns",

@@ -22,13 +22,6 @@ Value lc(const std::vector<uint32_t>& positions) {
 }
 Value emptyList(mwSize rows, mwSize columns) { return Value::uint32s({rows, columns}, {}); }
 
-// A sparse double rows x columns whose stored values are `values`.
-Value sparseHolding(mwSize rows, mwSize columns, const std::vector<double>& values) {
-    Value v = Value::sparse(rows, columns, values.size());
-    std::memcpy(v.pr(), values.data(), values.size() * sizeof(double));
-    return v;
-}
-
 // The double whose upper and lower 32 bits are given: read as an index list
 // it holds the positions low, high.
 double bits(uint32_t high, uint32_t low) {
@@ -46,12 +39,7 @@ Raised shortValues(int input) { return raised(catalogue::kShortValues, input); }
 
 Case make(const char* name, const char* file, std::function<Values()> inputs,
           std::optional<Stated> stated = std::nullopt) {
-    Case c;
-    c.name = name;
-    c.file = file;
-    c.make = std::move(inputs);
-    c.stated = std::move(stated);
-    return c;
+    return caseOf(name, file, 1, std::move(inputs), std::move(stated));
 }
 
 // A result of an in-place member: the target after the call, handed back.
