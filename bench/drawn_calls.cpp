@@ -3,7 +3,9 @@
 // nodes or elements of about <size>), the first drawn call the plug-in
 // accepts, called as a production host calls it. A plug-in is measured from
 // the moment it is registered and has a reference entry, before its family's
-// own rows (a plain loop beside it) are written.
+// own rows (a plain loop beside it) are written. The drawn values include
+// the subnormal ones the tests meet, so these rows time a call's whole path,
+// not the arithmetic on plain values.
 //
 // Names: drawn/plugin/<plug-in file>/size:<size>; counter
 // ns_per_input_element: time / the elements of all its inputs (a maker may

@@ -385,7 +385,8 @@ def drawn_section(directory, lines):
                   "Nanoseconds per call, and per element of all its inputs, of each plug-in "
                   "on the first call of about `size` pairs, nodes or elements that its "
                   "reference's random-call maker draws and it accepts, as a production host "
-                  "calls it.", "",
+                  "calls it. The drawn values include subnormal ones, which the processor may "
+                  "take far longer on; the family tables above measure plain values.", "",
                   table(["plug-in", "size", "ns", "ns per input element"], body), ""]
 
 
