@@ -57,6 +57,11 @@ stage_defaults() {
     count=$((count + 1))
   done < <(plugin_fields "$tree/velmora-plugins.txt" name folder)
   cp "$tree/help/Contents.m" LICENSE "$dest/"
+  # The README's first call: the worked example of scatterSum's help, the
+  # call and the result line below it.
+  first_call=$(sed -n '/^%     a = scatterSum(/{s/^%     //;p;n;s/^%     /                 /;p;q}' \
+               "$dest/scatterSum.m")
+  [ -n "$first_call" ] || { echo "make-release: $dest/scatterSum.m has no worked example" >&2; exit 1; }
 }
 
 # write_archive <folder> <name>: <folder>/velmora as $out/<name>.zip, its
@@ -105,8 +110,7 @@ dynamic problems. No compiler is needed:
 
   1. Unzip this archive anywhere, e.g. C:\\toolboxes (it holds one folder, velmora).
   2. In MATLAB:  addpath("C:\\toolboxes\\velmora")
-  3. Call:       a = scatterSum([0 0], uint32([2 2 1]), [1.5 2.5 4], uint32([1 2 3]))
-                 % a = [4 4]
+  3. Call:       $first_call
 
 "help velmora" lists the plug-ins; "help <name>" gives the inputs, outputs,
 every error, pitfalls and an example. Index lists are uint32. win32\\ holds
@@ -134,8 +138,7 @@ dynamic problems. No compiler is needed:
 
   1. Unzip this archive anywhere, e.g. ~/toolboxes (it holds one folder, velmora).
   2. In MATLAB:  addpath("~/toolboxes/velmora")
-  3. Call:       a = scatterSum([0 0], uint32([2 2 1]), [1.5 2.5 4], uint32([1 2 3]))
-                 % a = [4 4]
+  3. Call:       $first_call
 
 "help velmora" lists the plug-ins; "help <name>" gives the inputs, outputs,
 every error, pitfalls and an example. Index lists are uint32.
