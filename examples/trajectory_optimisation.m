@@ -15,18 +15,31 @@ function report = trajectory_optimisation(varargin)
   % reached at its lowest point after T* = pi*sqrt(R/g), with theta = t/2 *
   % sqrt(g/R). The trapezoidal rule's optimum approaches T* as 1/N^2.
   %
+  % Where the kernels work, every Newton iteration (kktSystem):
+  %   collocationResidual   the defects and the derivative sums
+  %   scatterDeductScaledProduct, scatterSumScaled, scatterDeductProduct
+  %                         the values of the sparse Jacobian and Hessian,
+  %                         through uint32 lists fixed once per grid
+  %   pageCongruence        the dynamics' Hessians carried into the
+  %                         solver's scaled variables
+  %   pagePremultiply       the mixed blocks (node variables against T)
+  % and on every new grid (warmStart): nearestNodeLookup.
+  %
   % The grids are solved from the coarsest to the finest, each one
   % warm-started from the one before it. For every path the example prints
   % the Newton iterations, the objective and the time per iteration at every
   % size; it fails (error) unless the paths' iterates agree (bit for bit
   % when only the page products come from the kernels, within rounding
-  % otherwise) and the optimum is reached.
+  % otherwise) and the optimum is reached. It returns the printed table
+  % (a struct array) and, with 'pictures', writes trajectory_solution.png
+  % (the finest grid's path, control and speed beside the exact ones) and
+  % trajectory_time_per_iteration.png into that folder.
   %
   % Options (all optional):
-  %   "sizes"     node counts of the grids, ascending (default
+  %   'sizes'     node counts of the grids, ascending (default
   %               [26 101 401 1601 3201])
-  %   "pictures"  folder for the PNG pictures, "" for none (default "")
-  %   "plugins"   folder with the plug-ins (default $VELMORA_OCTAVE_PLUGINS,
+  %   'pictures'  folder for the PNG pictures, '' for none (default '')
+  %   'plugins'   folder with the plug-ins (default $VELMORA_OCTAVE_PLUGINS,
   %               else build/octave next to this folder when it exists, else
   %               the plug-ins already on the path: pkg load velmora, or the
   %               release archive's folder in MATLAB)
@@ -281,12 +294,14 @@ end
 
 function run = newton(problem, L, w, T, lambda, plain)
   % Newton's method on the KKT conditions, with a backtracking line search
-  % on the residual's norm. Records every iterate and the time each
-  % iteration takes.
+  % on the residual's norm. Records every iterate, the time each iteration
+  % takes, and the part of it spent assembling the KKT system (where the
+  % kernels work; the rest is mostly the sparse solve).
   tolerance = 1e-10;
   iterations = 50;
   run.iterates = zeros(numel(w) + 1 + numel(lambda), 0);
   run.seconds = [];
+  run.assemblySeconds = [];
   [r, K] = kktSystem(problem, L, w, T, lambda, plain);
   for it = 1:iterations
     if norm(r, inf) <= tolerance
@@ -300,11 +315,14 @@ function run = newton(problem, L, w, T, lambda, plain)
     K(1:L.unknowns, 1:L.unknowns) = K(1:L.unknowns, 1:L.unknowns) + delta * speye(L.unknowns);
     step = -(K \ r);
     alpha = 1;
+    assembly = 0;
     while true
       wTrial = w + alpha * reshape(step(1:4 * L.N), 4, L.N);
       TTrial = T + alpha * step(L.unknowns);
       lambdaTrial = lambda + alpha * step(L.unknowns + 1:end);
+      assemblyStarted = tic;
       [rTrial, KTrial] = kktSystem(problem, L, wTrial, TTrial, lambdaTrial, plain);
+      assembly = assembly + toc(assemblyStarted);
       if norm(rTrial) <= (1 - 1e-4 * alpha) * norm(r) || alpha < 1e-6
         break;
       end
@@ -312,6 +330,7 @@ function run = newton(problem, L, w, T, lambda, plain)
     end
     w = wTrial;  T = TTrial;  lambda = lambdaTrial;  r = rTrial;  K = KTrial;
     run.seconds(end + 1) = toc(started);
+    run.assemblySeconds(end + 1) = assembly;
     run.iterates(:, end + 1) = [w(:); T; lambda];
   end
   run.w = w;  run.T = T;  run.lambda = lambda;
@@ -377,6 +396,7 @@ function checkPathsAgree(paths)
   % products differ from plain matrix products by the BLAS's rounding only.
   reference = paths(1).runs;
   for p = 2:numel(paths)
+    largest = 0;
     for n = 1:numel(reference)
       a = reference{n}.iterates;
       b = paths(p).runs{n}.iterates;
@@ -384,17 +404,17 @@ function checkPathsAgree(paths)
         error('trajectory_optimisation: %s and %s take different iteration counts on grid %d', ...
               paths(1).name, paths(p).name, n);
       end
-      if paths(p).plain.pages
-        difference = max(max(abs(a - b))) / max(1, max(max(abs(a))));
-        if difference > 1e-9
-          error('trajectory_optimisation: %s and %s iterates differ by %g on grid %d', ...
-                paths(1).name, paths(p).name, difference, n);
-        end
-      elseif ~isequal(a, b)
+      difference = max([0, max(max(abs(a - b)))]) / max(1, max(max(abs(a))));
+      largest = max(largest, difference);
+      if paths(p).plain.pages && difference > 1e-9
+        error('trajectory_optimisation: %s and %s iterates differ by %g on grid %d', ...
+              paths(1).name, paths(p).name, difference, n);
+      elseif ~paths(p).plain.pages && ~isequal(a, b)
         error('trajectory_optimisation: %s and %s iterates are not the same bits on grid %d', ...
               paths(1).name, paths(p).name, n);
       end
     end
+    fprintf('iterates of %s and %s: largest relative difference %g\n', paths(1).name, paths(p).name, largest);
   end
 end
 
@@ -412,17 +432,21 @@ function checkOptimum(problem, runs)
 end
 
 function table = printTable(paths, sizes)
-  % One row a grid and a path: iterations, objective, time per iteration.
-  table = struct('path', {}, 'nodes', {}, 'iterations', {}, 'objective', {}, 'secondsPerIteration', {});
-  fprintf('%-8s %7s %10s %20s %16s\n', 'path', 'nodes', 'iterations', 'objective T', 'ms / iteration');
+  % One row a grid and a path: iterations, objective, time per iteration
+  % and the part of it that assembles the KKT system.
+  table = struct('path', {}, 'nodes', {}, 'iterations', {}, 'objective', {}, ...
+                 'secondsPerIteration', {}, 'assemblySecondsPerIteration', {});
+  fprintf('%-8s %7s %10s %20s %16s %16s\n', 'path', 'nodes', 'iterations', 'objective T', ...
+          'ms / iteration', 'of it assembly');
   for n = 1:numel(sizes)
     for p = 1:numel(paths)
       run = paths(p).runs{n};
       row = struct('path', paths(p).name, 'nodes', sizes(n), 'iterations', numel(run.seconds), ...
-                   'objective', run.T, 'secondsPerIteration', mean(run.seconds));
+                   'objective', run.T, 'secondsPerIteration', mean(run.seconds), ...
+                   'assemblySecondsPerIteration', mean(run.assemblySeconds));
       table(end + 1) = row;
-      fprintf('%-8s %7d %10d %20.15f %16.2f\n', row.path, row.nodes, row.iterations, ...
-              row.objective, 1e3 * row.secondsPerIteration);
+      fprintf('%-8s %7d %10d %20.15f %16.2f %16.2f\n', row.path, row.nodes, row.iterations, ...
+              row.objective, 1e3 * row.secondsPerIteration, 1e3 * row.assemblySecondsPerIteration);
     end
   end
   fprintf('T* = pi = %.15f\n', pi);
@@ -434,8 +458,8 @@ function drawPictures(problem, paths, sizes, folder)
   if ~exist(folder, 'dir')
     mkdir(folder);
   end
-  writePicture(fullfile(folder, 'trajectory.png'), [1100 460], @() drawSolution(problem, paths(1).runs{end}));
-  writePicture(fullfile(folder, 'time_per_iteration.png'), [720 480], @() drawTimes(paths, sizes));
+  writePicture(fullfile(folder, 'trajectory_solution.png'), [1100 460], @() drawSolution(problem, paths(1).runs{end}));
+  writePicture(fullfile(folder, 'trajectory_time_per_iteration.png'), [720 480], @() drawTimes(paths, sizes));
 end
 
 function drawSolution(problem, run)
@@ -453,7 +477,7 @@ function drawSolution(problem, run)
   set(gca, 'ydir', 'reverse', 'fontsize', 10);
   xlim([0, problem.target(1)]);  ylim([0, 1.25 * problem.target(2)]);
   xlabel('x');  ylabel('y (down)');
-  title(sprintf('path: %d nodes, T = %.6f, T* = pi', numel(t), run.T));
+  title(sprintf('path: %d nodes, T = %.9f, T* = pi', numel(t), run.T));
   legend('cycloid (exact)', 'collocation', 'location', 'northeast');
   subplot(1, 2, 2);
   plot(exactTime, phi / 2, 'k-', exactTime, 2 * sqrt(problem.gravity * R) * sin(phi / 2), 'k--', 'linewidth', 1.5);
@@ -469,18 +493,22 @@ end
 
 function drawTimes(paths, sizes)
   perIteration = zeros(numel(paths), numel(sizes));
+  assembly = zeros(numel(paths), numel(sizes));
   for p = 1:numel(paths)
     for n = 1:numel(sizes)
       perIteration(p, n) = 1e3 * mean(paths(p).runs{n}.seconds);
+      assembly(p, n) = 1e3 * mean(paths(p).runs{n}.assemblySeconds);
     end
   end
-  loglog(sizes, perIteration(1, :), '-o', sizes, perIteration(2, :), '-s', 'linewidth', 1.5);
+  loglog(sizes, perIteration(1, :), 'b-o', sizes, perIteration(2, :), 'r-s', ...
+         sizes, assembly(1, :), 'b--o', sizes, assembly(2, :), 'r--s', 'linewidth', 1.5);
   set(gca, 'fontsize', 10);
   xlim([sizes(1) / 1.5, sizes(end) * 1.5]);
   xlabel('nodes N');  ylabel('ms per Newton iteration');
-  title(sprintf('time per iteration (plain / kernels: %.1f at %d nodes)', ...
-                perIteration(2, end) / perIteration(1, end), sizes(end)));
-  legend('velmora kernels', 'plain code', 'location', 'northwest');
+  title(sprintf('plain / kernels at %d nodes: %.1f a whole iteration, %.1f the assembly', ...
+                sizes(end), perIteration(2, end) / perIteration(1, end), assembly(2, end) / assembly(1, end)));
+  legend('velmora kernels', 'plain code', 'kernels: assembly only', 'plain: assembly only', ...
+         'location', 'northwest');
   grid on;
 end
 
