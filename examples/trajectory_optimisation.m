@@ -69,10 +69,10 @@ function report = trajectory_optimisation(varargin)
   end
 end
 
-function plain = plainParts(everything, pages)
-  % Which kernel calls are replaced by plain code: every family but the page
-  % products (everything), and the page products (pages).
-  plain = struct('collocation', everything, 'scatter', everything, 'grids', everything, 'pages', pages);
+function plain = plainParts(others, pages)
+  % Which kernel calls the plain code replaces: those of the page products
+  % when pages is true, those of every other family when others is true.
+  plain = struct('collocation', others, 'scatter', others, 'grids', others, 'pages', pages);
 end
 
 function usePlugins(folder)
