@@ -5,7 +5,7 @@ function report = trajectory_optimisation(varargin)
   % in every inner loop, and the same solver again with each kernel call
   % replaced by the plain Octave/MATLAB code written beside it.
   %
-  %   OPENBLAS_NUM_THREADS=1 octave-cli --eval "addpath('examples'); trajectory_optimisation('pictures', 'pictures')"
+  %   OPENBLAS_NUM_THREADS=1 octave-cli --eval "addpath('examples'); trajectory_optimisation('pictures', 'pictures');"
   %
   % The problem: a bead slides without friction under gravity g from rest at
   % (0, 0) to (pi*R, 2*R), y pointing down; the control is the angle theta of
