@@ -18,6 +18,7 @@ packages=(
   libopenblas64-0-serial libblis64-4-serial
   octave "$octave_dev" libopenblas0-pthread
   octave-parallel
+  gnuplot-nox fonts-freefont-otf
   debootstrap
   valgrind
   util-linux iproute2
