@@ -28,7 +28,7 @@ enum class MultiplierRule { columnsMatchBlocks, rowsMatchBlocks };
 // storage (sparse data is not one value per element), shape, page counts,
 // then the inputs' data (asked for only here, once both are known to be real
 // full doubles: a non-empty input whose data the host could not produce is
-// refused). The first that fails is raised (page_messages.h); the sizes of
+// refused). The first that fails is raised (page_failures.h); the sizes of
 // the call when they all pass.
 PageSizes requirePageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule);
 

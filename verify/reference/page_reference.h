@@ -4,7 +4,7 @@
 #ifndef VELMORA_PAGE_REFERENCE_H
 #define VELMORA_PAGE_REFERENCE_H
 
-#include "page_messages.h"
+#include "page_failures.h"
 #include "plugin_reference.h"
 #include "prediction.h"
 #include "random_values.h"
@@ -44,7 +44,7 @@ inline Prediction predict(const Inputs& c, Product product) {
     const bool congruence = product == Product::congruence;
     const auto refuse = [](const Failure& f) { return Prediction::raises(raised(f)); };
     const auto withCreation = [](Prediction p) {
-        p.creationMessages = {catalogue::kAllocation.message};
+        p.creationMessages = {catalogue::kOutOfMemory.message};
         return p;
     };
     if (c.nlhs != 1 || c.size() != 2) return withCreation(refuse(catalogue::kArgumentCount));
@@ -77,7 +77,7 @@ inline Prediction predict(const Inputs& c, Product product) {
                          __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
                          __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
                          resultBytes > c.allocationLimit))
-        return withCreation(refuse(catalogue::kAllocation));
+        return withCreation(refuse(catalogue::kOutOfMemory));
 
     Prediction p = withCreation(Prediction{});
     ExpectedArray Y;
@@ -225,12 +225,12 @@ inline std::vector<PluginReference> pageReferences() {
             return raised(why == Unreadable::unavailable ? catalogue::kUnavailable
                                                          : catalogue::kType);
         };
-        r.creationFailures = {raised(catalogue::kAllocation)};
+        r.creationFailures = {raised(catalogue::kOutOfMemory)};
         r.allocation = {1, [=] { return Values{filled({6, 3, 2}, 1.0), filled(m.swept, 0.5)}; },
                         false, false, m.allocations};
         r.oversized = OversizedCall{
             1, [=] { return Values{filled({8, 2, 4}, 1.0), filled(m.oversized, 1.0)}; },
-            raised(catalogue::kAllocation)};
+            raised(catalogue::kOutOfMemory)};
         const Product product = *productNamed(m.file);
         r.random = [product](std::mt19937_64& g, size_t size) {
             return randomPageCall(product, g, size);

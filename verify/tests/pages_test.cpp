@@ -8,7 +8,7 @@
 #include "embedded_host.h"
 #include "plugin_calls.h"
 #include "page_kernels.h"
-#include "page_messages.h"
+#include "page_failures.h"
 #include "page_reference.h"
 #include "recording_blas.h"
 #include "run_case.h"
@@ -437,7 +437,7 @@ TEST(Messages, AreTheTextsCallersMatch) {
         {pages::kDimensions, "Dimensions mismatch"},
         {pages::kPageCount, "Page count mismatch"},
         {pages::kUnavailable, "Input data cannot be expanded"},
-        {pages::kAllocation, "Failed to allocate array"},
+        {pages::kOutOfMemory, "Failed to allocate array"},
     };
     for (const auto& [failure, message] : texts) {
         EXPECT_STREQ(failure.identifier, "velmora:InternalError");
@@ -463,7 +463,7 @@ TEST(PageProducts, RefuseBadArgumentsInOrder) {
             expectRefused(run.judged.result, c->stated->refusal->message);
             EXPECT_TRUE(blas.calls().empty()) << describe(blas.calls().front());
             EXPECT_EQ(run.judged.prediction.creationMessages,
-                      std::set<std::string>{pages::kAllocation.message});
+                      std::set<std::string>{pages::kOutOfMemory.message});
         }
         EXPECT_EQ(liveArrayCount(), arraysBefore);
     }
@@ -520,7 +520,7 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
             // frees the result the call did not hand back.
             const size_t stray = result.strayArraysFreed;
             refusedAfterResult += stray;
-            expectRefused(result, pages::kAllocation.message, stray == 1 ? 1 : 0);
+            expectRefused(result, pages::kOutOfMemory.message, stray == 1 ? 1 : 0);
             EXPECT_EQ(liveArrayCount(), arraysBefore);
             EXPECT_EQ(liveBlockCount(), blocksBefore);
             return false;
@@ -560,7 +560,7 @@ TEST(PageProducts, ResultOrScratchOverTheSizeLimitIsRefused) {
             setAllocationLimit(c.limit);
             result = pluginFor(c.product).call(1, {&H, &J});
         }
-        expectRefused(result, pages::kAllocation.message, c.strayArrays);
+        expectRefused(result, pages::kOutOfMemory.message, c.strayArrays);
         EXPECT_EQ(liveArrayCount(), arraysBefore);
         EXPECT_EQ(liveBlockCount(), blocksBefore);
     }
