@@ -9,7 +9,7 @@ using namespace velmora::pages;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const PageSizes sizes =
-        requirePageArguments(nlhs, nrhs, prhs, MultiplierRule::rowsMatchBlocks);
+        requirePageArguments(nlhs, nrhs, prhs, memberOf(Product::congruence).rule);
 
     mxArray* result =
         createPageResult(sizes.blocks * sizes.freeSize, sizes.freeSize, sizes.pages);

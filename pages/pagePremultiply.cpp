@@ -8,7 +8,7 @@ using namespace velmora::pages;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const PageSizes sizes =
-        requirePageArguments(nlhs, nrhs, prhs, MultiplierRule::columnsMatchBlocks);
+        requirePageArguments(nlhs, nrhs, prhs, memberOf(Product::premultiply).rule);
 
     mxArray* result =
         createPageResult(sizes.blocks * sizes.freeSize, sizes.blockSize, sizes.pages);

@@ -30,18 +30,16 @@ using namespace velmora::embedded;
 using namespace velmora::testing;
 namespace pages = velmora::pages;
 
-const Plugin& premultiply() { return plugin("pagePremultiply"); }
-
-const Plugin& congruence() { return plugin("pageCongruence"); }
-
 using velmora::reference::Product;
+
+const char* nameOf(Product product) { return pages::memberOf(product).name; }
+
+const Plugin& premultiply() { return plugin(nameOf(Product::premultiply)); }
+
+const Plugin& congruence() { return plugin(nameOf(Product::congruence)); }
 
 const Plugin& pluginFor(Product product) {
     return product == Product::premultiply ? premultiply() : congruence();
-}
-
-const char* nameOf(Product product) {
-    return product == Product::premultiply ? "pagePremultiply" : "pageCongruence";
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
