@@ -333,7 +333,7 @@ template <class Wanted>
 std::vector<const Case*> pageCasesWhere(Wanted wanted) {
     std::vector<const Case*> found;
     for (const Case& c : velmora::cases::allCases())
-        if ((c.file == "pagePremultiply" || c.file == "pageCongruence") && wanted(c))
+        if (velmora::reference::productNamed(c.file) && wanted(c))
             found.push_back(&c);
     return found;
 }

@@ -105,7 +105,7 @@ TEST_P(ScatterCases, HandBackInputOneOrACopy) {
     EXPECT_EQ(run.statedDifference, "");
     if (run.inputs.held.empty() || c.sameArray) return;
     const Value& input = run.inputs.held[0];
-    const bool copies = c.file == "scatterSumScaled";
+    const bool copies = !velmora::reference::scatterMemberNamed(c.file)->inPlace;
     if (r.ok()) {
         ASSERT_TRUE(r.output(0));
         EXPECT_EQ(r.output(0).dims(), input.dims());
@@ -134,7 +134,8 @@ TEST_P(ScatterCases, UnshareInputOneOnlyToWriteIt) {
     const CaseRun run = runCase(c, plugin(c.file));
     const CallResult& r = run.judged.result;
     EXPECT_EQ(run.statedDifference, "") << "the variable sharing input 1 changed";
-    const bool writes = c.file != "scatterSumScaled" && (r.ok() || r.message == kBounds);
+    const bool writes = velmora::reference::scatterMemberNamed(c.file)->inPlace &&
+                        (r.ok() || r.message == kBounds);
     const Value& input = run.inputs.held[0];
     if (input.classId() == mxDOUBLE_CLASS && input.data() != nullptr && input.elements() > 0) {
         EXPECT_EQ(run.inputs.partner.sharesDataWith(input), !writes);
