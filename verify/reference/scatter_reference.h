@@ -156,7 +156,8 @@ inline Prediction predict(const Inputs& c, Update update) {
         // The copy is put into slot 1 before the loop.
         p.slotsFilled = inPlace ? 0 : 1;
         if (update == Update::deductProduct) {
-            // Positions and bounds printed as the signed ints they are read as.
+            // Positions and bounds printed as the signed ints they are read as;
+            // the line break before ", indh" is part of the fixed text.
             const auto show = [](uint32_t v) { return static_cast<int>(static_cast<int32_t>(v)); };
             char line[256];
             std::snprintf(line, sizeof line,

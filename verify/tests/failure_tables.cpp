@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     }
     if (made != document) {
         std::cerr << path << ": its message tables are not the catalogues' (or a table is not "
-                  << "right after its marker). Write them with: failure_tables --write "
+                  << "right after its marker). Write them with: " << argv[0] << " --write "
                   << path << "\n";
         return 1;
     }
