@@ -72,7 +72,7 @@ inline Lookup lookup(const mxArray* values, const mxArray* list) {
 }
 
 // Every lookup of `member`, in its order; lookup 0 reads `target`, the
-// array the updates write, through input 2. Unused entries stay empty.
+// array the updates write, through its list. Unused entries stay empty.
 inline std::array<Lookup, 3> lookupsOf(const Member& member, const mxArray* target,
                                        const mxArray* prhs[]) {
     std::array<Lookup, 3> at{};

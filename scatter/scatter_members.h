@@ -46,6 +46,7 @@ struct Member {
 };
 
 // Lookup 0 (input 1 read through input 2) is the array the updates write.
+// name, update, inputs, counted, values, lists, weights, in place
 inline constexpr Member kMembers[] = {
     {"scatterSum", Update::sum, 4, {4}, {1, 3}, {2, 4}, 0, true},
     {"scatterIncrement", Update::increment, 2, {}, {1}, {2}, 0, true},
@@ -56,12 +57,20 @@ inline constexpr Member kMembers[] = {
      {2, 4, 7}, 5, true},
 };
 
-inline constexpr bool inUpdateOrder() {
-    for (size_t i = 0; i < sizeof kMembers / sizeof kMembers[0]; ++i)
-        if (static_cast<size_t>(kMembers[i].update) != i) return false;
+// One member per Update, in its order; each writes input 1 through input 2
+// (whose element count is the pair count) and reads each value array
+// through a list of its own.
+inline constexpr bool wellFormed() {
+    for (size_t i = 0; i < sizeof kMembers / sizeof kMembers[0]; ++i) {
+        const Member& m = kMembers[i];
+        if (static_cast<size_t>(m.update) != i || m.values.size != m.lists.size ||
+            m.values.size == 0 || m.values[0] != 1 || m.lists[0] != 2)
+            return false;
+    }
     return true;
 }
-static_assert(inUpdateOrder(), "kMembers holds one member per Update, in the order of Update");
+static_assert(wellFormed(), "kMembers: one member per Update, in the order of Update, each "
+                            "updating input 1 through input 2, one list per value array");
 
 // The member that applies `update`.
 inline constexpr const Member& memberOf(Update update) {
