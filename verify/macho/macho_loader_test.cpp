@@ -138,9 +138,10 @@ TEST_F(Loaded, ExportsAreFoundThroughTheTrie) {
 
 TEST_F(Loaded, EveryImportIsResolvedByLibraryAndName) {
     Bundle bundle(native("fixture"), resolve);
+    // Every library the link was given, in the order given, whether used or not.
     EXPECT_EQ(bundle.libraries(),
               (std::vector<std::string>{"@rpath/libmx.dylib", "@rpath/libmex.dylib",
-                                        velmora::macho::kLibSystem}));
+                                        "@rpath/libmwblas.dylib", velmora::macho::kLibSystem}));
     auto asked = [&](const std::string& library, const std::string& symbol) {
         for (const Import& i : imports)
             if (i.library == library && i.symbol == symbol) return true;
