@@ -11,6 +11,8 @@
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,29 @@ TEST(Refused, WithTheReason) {
                 << c.path << ": " << e.what();
         }
     }
+}
+
+// Every prefix of a good bundle is refused as it is read, before anything
+// is mapped or run.
+TEST(Refused, TruncatedFiles) {
+    std::ifstream in(native("fixture"), std::ios::binary);
+    const std::vector<char> whole{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+    ASSERT_GT(whole.size(), 4096u);
+    const std::string path = ::testing::TempDir() + "macho_loader_truncated.bundle";
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length < whole.size(); length += 97) lengths.push_back(length);
+    lengths.push_back(whole.size() - 1);
+    for (size_t length : lengths) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(whole.data(), static_cast<std::streamsize>(length));
+        }
+        printed.clear();
+        EXPECT_THROW({ Bundle bundle(path, resolve); }, BundleError) << length << " bytes";
+        EXPECT_EQ(printed, "") << length << " bytes";
+    }
+    std::remove(path.c_str());
 }
 
 // ---- libSystem -------------------------------------------------------------
