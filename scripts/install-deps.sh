@@ -26,6 +26,11 @@ packages=(
   clang-14 libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest
   wine wine64 wine32:i386
+  clang
+  lld
+  libc++-dev
+  qemu-user-static
+  crossbuild-essential-arm64
 )
 
 # Wine's 32-bit half (wine32) comes from the i386 architecture.
