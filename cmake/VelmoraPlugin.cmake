@@ -118,13 +118,21 @@ endfunction()
 # velmora_plugin_help: each plug-in's help file and the index of them all.
 include(VelmoraHelp)
 
-# velmora_plugin_family(<title>): the plug-ins this folder adds are a family
-# named by the folder (scatter, pages, ...), with <title> as the package's
-# index and description name it ("Index-list updates").
+# velmora_plugin_family(<title> CATALOGUE <header>): the plug-ins this folder
+# adds are a family named by the folder (scatter, pages, ...), with <title>
+# as the package's index and description name it ("Index-list updates"), and
+# <header> of the folder its message catalogue, whose failures (in namespace
+# velmora::<family>) the help texts quote (cmake/VelmoraHelp.cmake).
 function(velmora_plugin_family title)
+  cmake_parse_arguments(ARG "" "CATALOGUE" "" ${ARGN})
+  if(NOT ARG_CATALOGUE)
+    message(FATAL_ERROR "velmora: family ${CMAKE_CURRENT_SOURCE_DIR}: no CATALOGUE")
+  endif()
   get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set_property(GLOBAL APPEND PROPERTY VELMORA_FAMILIES ${family})
   set_property(GLOBAL PROPERTY VELMORA_FAMILY_TITLE_${family} "${title}")
+  set_property(GLOBAL PROPERTY VELMORA_FAMILY_CATALOGUE_${family}
+               ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CATALOGUE})
 endfunction()
 
 # velmora_add_plugin(<name> [API_VERSION] SOURCES <src>... [DEFINITIONS <def>...]

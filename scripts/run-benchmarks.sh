@@ -158,9 +158,8 @@ run_program() {
 # The programs, one per plug-in family of the build's plug-in list, as
 # bench/CMakeLists.txt names them.
 . registry/plugin-list.sh
-families=$(plugin_fields "$build/registry/plugin-list.sh" family)
 programs=()
-for family in $(awk '!seen[$0]++' <<<"$families"); do
+for family in $(plugin_list_value "$build/registry/plugin-list.sh" families); do
   programs+=("${family}_bench")
 done
 # One queue of programs per core, the longest first (those not named here last).
