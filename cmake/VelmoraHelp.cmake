@@ -44,6 +44,9 @@
 # shown as "N". A script may ask for the same with velmora_help_failure(),
 # for the failures it lists in help_script_failures before it returns when
 # help_collecting is set (the program is written for them).
+# A line "@PARAGRAPH <name>[|<KEY>=<value>...]@" of a text is a paragraph
+# several texts share, help/paragraphs/<name>.m.in, its @<KEY>@ filled in
+# with the values given (before anything else of the text is filled in).
 # A line that begins with @FILL <width>@ is one paragraph, "%" and an indent
 # before its words, filled into lines of at most <width> characters once the
 # failures are in (for a message that the lines break).
@@ -127,7 +130,9 @@ function(velmora_help_wrap out text indent)
     if(line)
       set(candidate "${line} ${word}")
     endif()
-    string(LENGTH "${candidate}" length)
+    # Measured with each semicolon as the one character it is.
+    string(REPLACE "<semicolon>" ";" measured "${candidate}")
+    string(LENGTH "${measured}" length)
     if(line AND length GREATER width)
       string(APPEND lines "${line}\n")
       set(candidate "%${indent}${word}")
@@ -249,6 +254,38 @@ function(_velmora_help_failures out text folder file)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# _velmora_help_paragraphs(<out> <text> <file>): <text> with each line
+#   @PARAGRAPH <name>[|<KEY>=<value>...]@
+# replaced by the shared paragraph help/paragraphs/<name>.m.in, its @<KEY>@
+# filled in with the values given; <file> names the text in errors.
+function(_velmora_help_paragraphs out text file)
+  while(text MATCHES "(^|\n)(@PARAGRAPH ([^\n]+)@)(\n|$)")
+    set(marker "${CMAKE_MATCH_2}")
+    string(REPLACE "|" ";" arguments "${CMAKE_MATCH_3}")
+    list(POP_FRONT arguments name)
+    set(paragraph_file ${PROJECT_SOURCE_DIR}/help/paragraphs/${name}.m.in)
+    if(NOT EXISTS ${paragraph_file})
+      message(FATAL_ERROR "velmora: ${file}: no shared paragraph help/paragraphs/${name}.m.in")
+    endif()
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${paragraph_file})
+    file(READ ${paragraph_file} paragraph)
+    string(REGEX REPLACE "\n$" "" paragraph "${paragraph}")
+    foreach(argument ${arguments})
+      string(FIND "${argument}" "=" equals)
+      if(equals LESS 1)
+        message(FATAL_ERROR "velmora: ${file}: \"${argument}\" of ${marker} is no <KEY>=<value>")
+      endif()
+      string(SUBSTRING "${argument}" 0 ${equals} key)
+      math(EXPR equals "${equals} + 1")
+      string(SUBSTRING "${argument}" ${equals} -1 value)
+      string(REPLACE "@${key}@" "${value}" paragraph "${paragraph}")
+    endforeach()
+    string(REPLACE "${marker}" "${paragraph}" text "${text}")
+  endwhile()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # _velmora_help_file(<out> <name> <dir>): [<dir>/]<name>.m
 function(_velmora_help_file out name dir)
   set(file ${name}.m)
@@ -268,6 +305,7 @@ function(_velmora_help_text out record records)
   if(EXISTS ${plain})
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plain})
     file(READ ${plain} text)
+    _velmora_help_paragraphs(text "${text}" help/${help_name}.m)
     string(CONFIGURE "${text}" text @ONLY)
     _velmora_help_failures(text "${text}" "${help_family}" help/${help_name}.m)
     set(${out} "${text}" PARENT_SCOPE)
@@ -295,6 +333,7 @@ function(_velmora_help_text out record records)
   endforeach()
 
   file(READ ${text_file} text)
+  _velmora_help_paragraphs(text "${text}" help/${source}.m.in)
   foreach(condition ${help_conditions})
     set(keep "@IF_${condition}@")
     set(drop "@IF_NOT_${condition}@")
