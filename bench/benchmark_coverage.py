@@ -2,9 +2,9 @@
 """Checks that every registered plug-in file is measured by its family's
 benchmark program.
 
-    benchmark_coverage.py <build>/velmora-plugins.txt <build>/bench
+    benchmark_coverage.py <build>/registry/plugin_list.json <build>/bench
 
-The plug-in list (read by verify/registry/plugin_list.py) gives each plug-in
+The plug-in list (written by the build from the registry) gives each plug-in
 file (as below the plug-in directory: scatterSum, win64/nearestNodeLookup)
 and its family F, whose program F_bench (bench/CMakeLists.txt builds one per
 family) must measure it. Each program's rows come from
@@ -18,23 +18,22 @@ nearestNodeLookup/...), a file outside the build folders by no build folder's
 word (plugin/nearestNodeLookup/...). Fails, naming the plug-in file, when no
 row of its program names it.
 """
+import json
 import os
 import re
 import subprocess
 import sys
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "verify",
-                                "registry"))
-import plugin_list  # noqa: E402
 
 
 def read_listing(path):
     """[(program, plug-in file)] of the plug-in list at `path`, in its order."""
     try:
-        return [(f"{p.family}_bench", p.file) for p in plugin_list.read(path)]
-    except plugin_list.MalformedList as e:
-        raise SystemExit(f"benchmark coverage: {e}") from None
+        with open(path) as f:
+            plugins = json.load(f)["plugins"]
+    except OSError as e:
+        raise SystemExit(f"benchmark coverage: no plug-in list {path} ({e.strerror})") from None
+    return [(f"{p['family']}_bench", p["file"]) for p in plugins]
 
 
 def rows_of(program_path):
@@ -73,7 +72,7 @@ def unmeasured(listing, rows):
 
 def main():
     if len(sys.argv) != 3:
-        raise SystemExit("usage: benchmark_coverage.py <build>/velmora-plugins.txt <build>/bench")
+        raise SystemExit("usage: benchmark_coverage.py <build>/registry/plugin_list.json <build>/bench")
     listing = read_listing(sys.argv[1])
     programs = dict.fromkeys(program for program, _ in listing)
     rows = {program: rows_of(os.path.join(sys.argv[2], program)) for program in programs}

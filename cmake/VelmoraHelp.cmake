@@ -26,19 +26,27 @@
 # top-level CMakeLists.txt), so a text may speak of its siblings.
 #
 # No message is written in a help text: the failures it tells of are named,
-# and their identifiers and messages are read from the catalogues, the
-# headers that state them as Failure constants (those beside each plug-in's
-# source, and the Octave binding's). After its @VARIABLES@, a text may hold
+# and their identifiers and messages come from the catalogues that state them
+# as Failure constants (each family's, velmora_plugin_family's CATALOGUE, and
+# the Octave binding's), through a program that compiles them
+# (help/help_facts.cpp.in, run while configuring; it also gives the lookup's
+# build traits to help/nearestNodeLookup.cmake). After its @VARIABLES@, a
+# text may hold
 #   @FAILURE <failure> [<value>...]@          the message, in double quotes
 #   @FAILURE_ID <failure>@                    its identifier
 #   @FAILURE_PATTERN <failure> [<value>...]@  the message as a regular
 #                                             expression, for %!error <...>
-# where <failure> is a constant of the catalogue beside the plug-in's source
+# where <failure> is a constant of the catalogue of the plug-in's family
 # (kCountMismatch, kShortData[1] for an element of an array of them) or of
 # another catalogue, by the last part of its namespace (scatter::kOutOfBounds,
 # octave_binding::kBlasNarrowing). The values fill in the message's printf
 # conversions in order ("%d" names an input); a conversion without one is
-# shown as "N". A script may ask for the same with velmora_help_failure().
+# shown as "N". A script may ask for the same with velmora_help_failure(),
+# for the failures it lists in help_script_failures before it returns when
+# help_collecting is set (the program is written for them).
+# A line "@PARAGRAPH <name>[|<KEY>=<value>...]@" of a text is a paragraph
+# several texts share, help/paragraphs/<name>.m.in, its @<KEY>@ filled in
+# with the values given (before anything else of the text is filled in).
 # A line that begins with @FILL <width>@ is one paragraph, "%" and an indent
 # before its words, filled into lines of at most <width> characters once the
 # failures are in (for a message that the lines break).
@@ -47,9 +55,16 @@ set(VELMORA_HELP_DIR ${PROJECT_BINARY_DIR}/help)
 # The index, under both names: Contents.m for `help <folder>`, velmora.m for
 # `help velmora` wherever the plug-ins' folder lies and whatever its name.
 set(VELMORA_HELP_INDEX_FILES Contents.m velmora.m)
-# The catalogues besides those of the plug-ins' folders: what the Octave
-# binding refuses on its own, which the help of the page products tells of.
+# The catalogues besides those of the families: what the Octave binding
+# refuses on its own, which the help of the page products tells of.
 set(VELMORA_HELP_CATALOGUES ${PROJECT_SOURCE_DIR}/host/octave/binding_failures.h)
+# The compiler of the program that reads the catalogues: it runs here, so in
+# a cross build it is this machine's own.
+if(CMAKE_CROSSCOMPILING)
+  find_program(VELMORA_HELP_CXX NAMES c++ g++ clang++ REQUIRED)
+else()
+  set(VELMORA_HELP_CXX ${CMAKE_CXX_COMPILER})
+endif()
 # Plug-ins as "<name>|<dir>|<definitions>|<first source's name>|<its folder,
 # relative to the source tree>", and the copies to make as
 # "<folder>|<name>|<dir>".
@@ -115,7 +130,9 @@ function(velmora_help_wrap out text indent)
     if(line)
       set(candidate "${line} ${word}")
     endif()
-    string(LENGTH "${candidate}" length)
+    # Measured with each semicolon as the one character it is.
+    string(REPLACE "<semicolon>" ";" measured "${candidate}")
+    string(LENGTH "${measured}" length)
     if(line AND length GREATER width)
       string(APPEND lines "${line}\n")
       set(candidate "%${indent}${word}")
@@ -159,75 +176,6 @@ function(velmora_help_fields record)
   endforeach()
 endfunction()
 
-# velmora_help_catalogue(<header>): the Failure constants of a catalogue,
-#   inline constexpr const char* kIdentifier = "<identifier>";
-#   inline constexpr Failure kName{kIdentifier, "<message>" ...};
-#   inline constexpr Failure kName[<n>] = {{kIdentifier, "<message>" ...}, ...};
-# known from here on as <namespace>::kName (kName[<i>] for an array's
-# elements, from 0), <namespace> the last part of the header's namespace
-# velmora::<namespace>, which the global property
-# VELMORA_HELP_NAMESPACE_<header> holds.
-function(velmora_help_catalogue header)
-  get_property(known GLOBAL PROPERTY VELMORA_HELP_NAMESPACE_${header} SET)
-  if(known)
-    return()
-  endif()
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
-  file(READ ${header} source)
-  # Semicolons would split the lists below; a message may hold one.
-  string(REPLACE ";" "<semicolon>" source "${source}")
-  string(REGEX REPLACE "//[^\n]*" "" source "${source}")
-  if(NOT source MATCHES "namespace velmora::([A-Za-z0-9_]+) *{")
-    message(FATAL_ERROR "velmora: help: ${header} has no namespace velmora::<name>")
-  endif()
-  set(space ${CMAKE_MATCH_1})
-  set_property(GLOBAL PROPERTY VELMORA_HELP_NAMESPACE_${header} ${space})
-  # One declaration per line.
-  string(REGEX REPLACE "[ \t\n]+" " " source "${source}")
-  string(REPLACE "inline constexpr " "\n" source "${source}")
-  string(REGEX MATCHALL "\n[^\n]*" declarations "${source}")
-  foreach(declaration ${declarations})
-    if(declaration MATCHES "^\nconst char\\* (k[A-Za-z0-9_]+) = \"([^\"]*)\"<semicolon>")
-      set(identifier_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-    elseif(declaration MATCHES "^\nFailure (k[A-Za-z0-9_]+)(\\[([0-9]+)\\])?")
-      set(name ${CMAKE_MATCH_1})
-      set(count "${CMAKE_MATCH_3}")
-      string(FIND "${declaration}" "}<semicolon>" end)
-      math(EXPR end "${end} + 1")
-      string(SUBSTRING "${declaration}" 0 ${end} body)
-      string(REGEX MATCHALL "{ ?k[A-Za-z0-9_]+ ?, ?(\"[^\"]*\" ?)+}" entries "${body}")
-      list(LENGTH entries entry_count)
-      if((count STREQUAL "" AND NOT entry_count EQUAL 1)
-         OR (NOT count STREQUAL "" AND NOT entry_count EQUAL count))
-        message(FATAL_ERROR "velmora: help cannot read ${name} of ${header}")
-      endif()
-      set(index 0)
-      foreach(entry ${entries})
-        string(REGEX MATCH "^{ ?(k[A-Za-z0-9_]+)" identifier "${entry}")
-        set(identifier ${CMAKE_MATCH_1})
-        if(NOT DEFINED identifier_${identifier})
-          message(FATAL_ERROR "velmora: help: ${name} of ${header} raises with ${identifier}, "
-                              "which the header does not state before it")
-        endif()
-        string(REGEX MATCHALL "\"[^\"]*\"" pieces "${entry}")
-        string(REPLACE "\"" "" message "${pieces}")
-        string(REPLACE ";" "" message "${message}")
-        if(message MATCHES "\\\\")
-          message(FATAL_ERROR "velmora: help: ${name} of ${header}: escapes are not read")
-        endif()
-        string(REPLACE "<semicolon>" ";" message "${message}")
-        set(key ${space}::${name})
-        if(NOT count STREQUAL "")
-          set(key "${key}[${index}]")
-        endif()
-        set_property(GLOBAL PROPERTY "VELMORA_HELP_FAILURE_ID_${key}" "${identifier_${identifier}}")
-        set_property(GLOBAL PROPERTY "VELMORA_HELP_FAILURE_MESSAGE_${key}" "${message}")
-        math(EXPR index "${index} + 1")
-      endforeach()
-    endif()
-  endforeach()
-endfunction()
-
 # velmora_help_failure(<out> <FAILURE|FAILURE_ID|FAILURE_PATTERN> <folder>
 #                      <failure> [<value>...]): what the marker
 # @<kind> <failure> <value>...@ of a help text is replaced with, for a
@@ -236,20 +184,13 @@ function(velmora_help_failure out kind folder failure)
   if(failure MATCHES "::")
     set(key ${failure})
   else()
-    set(catalogues "")
-    file(GLOB headers ${PROJECT_SOURCE_DIR}/${folder}/*.h)
-    foreach(header ${headers})
-      get_property(space GLOBAL PROPERTY VELMORA_HELP_NAMESPACE_${header})
-      if(space)
-        list(APPEND catalogues ${space})
-      endif()
-    endforeach()
-    list(LENGTH catalogues count)
-    if(NOT count EQUAL 1)
-      message(FATAL_ERROR "velmora: help: ${failure} of the plug-in in ${folder}/, whose folder "
-                          "holds ${count} catalogues")
-    endif()
-    set(key ${catalogues}::${failure})
+    get_filename_component(family ${folder} NAME)
+    set(key ${family}::${failure})
+  endif()
+  if(help_collecting)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_WANTED ${key})
+    set(${out} "" PARENT_SCOPE)
+    return()
   endif()
   get_property(message GLOBAL PROPERTY "VELMORA_HELP_FAILURE_MESSAGE_${key}")
   get_property(identifier GLOBAL PROPERTY "VELMORA_HELP_FAILURE_ID_${key}")
@@ -313,6 +254,38 @@ function(_velmora_help_failures out text folder file)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# _velmora_help_paragraphs(<out> <text> <file>): <text> with each line
+#   @PARAGRAPH <name>[|<KEY>=<value>...]@
+# replaced by the shared paragraph help/paragraphs/<name>.m.in, its @<KEY>@
+# filled in with the values given; <file> names the text in errors.
+function(_velmora_help_paragraphs out text file)
+  while(text MATCHES "(^|\n)(@PARAGRAPH ([^\n]+)@)(\n|$)")
+    set(marker "${CMAKE_MATCH_2}")
+    string(REPLACE "|" ";" arguments "${CMAKE_MATCH_3}")
+    list(POP_FRONT arguments name)
+    set(paragraph_file ${PROJECT_SOURCE_DIR}/help/paragraphs/${name}.m.in)
+    if(NOT EXISTS ${paragraph_file})
+      message(FATAL_ERROR "velmora: ${file}: no shared paragraph help/paragraphs/${name}.m.in")
+    endif()
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${paragraph_file})
+    file(READ ${paragraph_file} paragraph)
+    string(REGEX REPLACE "\n$" "" paragraph "${paragraph}")
+    foreach(argument ${arguments})
+      string(FIND "${argument}" "=" equals)
+      if(equals LESS 1)
+        message(FATAL_ERROR "velmora: ${file}: \"${argument}\" of ${marker} is no <KEY>=<value>")
+      endif()
+      string(SUBSTRING "${argument}" 0 ${equals} key)
+      math(EXPR equals "${equals} + 1")
+      string(SUBSTRING "${argument}" ${equals} -1 value)
+      string(REPLACE "@${key}@" "${value}" paragraph "${paragraph}")
+    endforeach()
+    string(REPLACE "${marker}" "${paragraph}" text "${text}")
+  endwhile()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # _velmora_help_file(<out> <name> <dir>): [<dir>/]<name>.m
 function(_velmora_help_file out name dir)
   set(file ${name}.m)
@@ -332,6 +305,7 @@ function(_velmora_help_text out record records)
   if(EXISTS ${plain})
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plain})
     file(READ ${plain} text)
+    _velmora_help_paragraphs(text "${text}" help/${help_name}.m)
     string(CONFIGURE "${text}" text @ONLY)
     _velmora_help_failures(text "${text}" "${help_family}" help/${help_name}.m)
     set(${out} "${text}" PARENT_SCOPE)
@@ -350,11 +324,16 @@ function(_velmora_help_text out record records)
   endforeach()
   set(help_conditions "")
   set(help_inputs "")
+  set(help_script_failures "")
   include(${PROJECT_SOURCE_DIR}/help/${source}.cmake)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${text_file} ${help_inputs})
+  foreach(failure ${help_script_failures})
+    velmora_help_failure(unused FAILURE_ID "${help_family}" ${failure})
+  endforeach()
 
   file(READ ${text_file} text)
+  _velmora_help_paragraphs(text "${text}" help/${source}.m.in)
   foreach(condition ${help_conditions})
     set(keep "@IF_${condition}@")
     set(drop "@IF_NOT_${condition}@")
@@ -365,7 +344,7 @@ function(_velmora_help_text out record records)
     string(REGEX REPLACE "(^|\n)[^\n]*${drop}[^\n]*" "" text "${text}")
     string(REPLACE "${keep}" "" text "${text}")
   endforeach()
-  if(text MATCHES "(@IF_[A-Z0-9_]+@)")
+  if(NOT help_collecting AND text MATCHES "(@IF_[A-Z0-9_]+@)")
     message(FATAL_ERROR "velmora: help/${source}.m.in: ${CMAKE_MATCH_1} is no condition "
                         "help/${source}.cmake states")
   endif()
@@ -375,26 +354,66 @@ function(_velmora_help_text out record records)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# _velmora_help_facts(): the failures collected (VELMORA_HELP_WANTED, as
+# <family>::<name>) and the lookup's build traits, known from here on: the
+# global properties VELMORA_HELP_FAILURE_ID_<key> and
+# VELMORA_HELP_FAILURE_MESSAGE_<key>, and help_grid_builds with
+# help_grid_bits_<X>, help_grid_ascent_<X>, help_grid_message_alone_<X> in the
+# caller, from help/help_facts.cpp.in compiled with the catalogues and run.
+macro(_velmora_help_facts)
+  get_property(_wanted GLOBAL PROPERTY VELMORA_HELP_WANTED)
+  list(REMOVE_DUPLICATES _wanted)
+  list(SORT _wanted)
+  get_property(_families GLOBAL PROPERTY VELMORA_FAMILIES)
+  set(_headers ${VELMORA_HELP_CATALOGUES})
+  set(_dirs ${PROJECT_SOURCE_DIR}/host)
+  foreach(_family ${_families})
+    get_property(_header GLOBAL PROPERTY VELMORA_FAMILY_CATALOGUE_${_family})
+    list(APPEND _headers ${_header})
+    list(APPEND _dirs ${PROJECT_SOURCE_DIR}/${_family})
+  endforeach()
+  set(HELP_FACTS_INCLUDES "")
+  foreach(_header ${_headers})
+    string(APPEND HELP_FACTS_INCLUDES "#include \"${_header}\"\n")
+  endforeach()
+  set(HELP_FACTS_FAILURES "")
+  foreach(_key ${_wanted})
+    string(APPEND HELP_FACTS_FAILURES "    printFailure(\"${_key}\", velmora::${_key});\n")
+  endforeach()
+  set(_dir ${PROJECT_BINARY_DIR}/help_facts)
+  configure_file(${PROJECT_SOURCE_DIR}/help/help_facts.cpp.in ${_dir}/help_facts.cpp @ONLY)
+  list(TRANSFORM _dirs PREPEND -I)
+  execute_process(COMMAND ${VELMORA_HELP_CXX} -std=c++17 ${_dirs} ${_dir}/help_facts.cpp
+                          -o ${_dir}/help_facts
+                  RESULT_VARIABLE _failed ERROR_VARIABLE _errors)
+  if(_failed)
+    message(FATAL_ERROR "velmora: help: the failures the help texts name do not compile "
+                        "against the catalogues (${_dir}/help_facts.cpp):\n${_errors}")
+  endif()
+  execute_process(COMMAND ${_dir}/help_facts OUTPUT_FILE ${_dir}/help_facts.cmake
+                  RESULT_VARIABLE _failed)
+  if(_failed)
+    message(FATAL_ERROR "velmora: help: ${_dir}/help_facts failed")
+  endif()
+  include(${_dir}/help_facts.cmake)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/help/help_facts.cpp.in ${_headers}
+               ${PROJECT_SOURCE_DIR}/grids/grid_builds.h)
+endmacro()
+
 # velmora_write_help(): every help file, the index, and their copies.
 function(velmora_write_help)
   get_property(records GLOBAL PROPERTY VELMORA_HELP_PLUGINS)
   list(REMOVE_DUPLICATES records)
-  # Every catalogue first: a text may quote the failures of another family.
-  set(catalogues ${VELMORA_HELP_CATALOGUES})
+  # The failures every text quotes first, collected with the texts filled in
+  # once without them; then the program that prints them.
+  set(help_collecting ON)
+  set_property(GLOBAL PROPERTY VELMORA_HELP_WANTED "")
   foreach(record ${records})
-    velmora_help_fields("${record}" name dir definitions source folder)
-    file(GLOB headers ${PROJECT_SOURCE_DIR}/${folder}/*.h)
-    foreach(header ${headers})
-      file(STRINGS ${header} failures REGEX "inline constexpr Failure ")
-      if(failures)
-        list(APPEND catalogues ${header})
-      endif()
-    endforeach()
+    _velmora_help_text(text "${record}" "${records}")
   endforeach()
-  list(REMOVE_DUPLICATES catalogues)
-  foreach(header ${catalogues})
-    velmora_help_catalogue(${header})
-  endforeach()
+  set(help_collecting OFF)
+  _velmora_help_facts()
   set(written "")
   set(entries "")
   foreach(record ${records})

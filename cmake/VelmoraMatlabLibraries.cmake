@@ -16,8 +16,10 @@
 #     (dsymm_, ...) with 64-bit integers, as MATLAB's does; the plug-ins
 #     reach them through host/matlab/blas.cpp, as under MATLAB.
 #
-# The one list of the names is host/mex_host.h (with raise_operations.h and
-# blas_routines.h, which it includes). Include after VelmoraWindows and
+# The one list of the names, by library, is host/host_operations.h (which
+# host/mex_host.h checks against its declarations), read here through the
+# preprocessor into VELMORA_HOST_OPERATIONS_<library> for libmx, libmex and
+# libmwblas (plain names), in every build. Include after VelmoraWindows and
 # before the plug-in directories. Sets VELMORA_HOST_LIBRARIES when this
 # build is one of the two.
 
@@ -46,65 +48,61 @@ elseif(VELMORA_MATLAB_STANDIN)
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endif()
-if(NOT VELMORA_HOST_LIBRARIES)
-  return()
-endif()
 
 # ---- the host operations, from the host header ------------------------------
 
-# velmora_host_operations(<mx> <mex> <blas>): the host operations the host
-# header declares, by the library that exports them: mx... (libmx), mex...
-# (libmex) and the four BLAS routines (libmwblas, their plain names). What
-# the header marks VELMORA_EXPORT (mexFunction, mexfilerequiredapiversion)
-# is the plug-in's own and not among them.
-function(velmora_host_operations mx_out mex_out blas_out)
-  set(host ${PROJECT_SOURCE_DIR}/host)
-  set(mx "")
-  set(mex "")
-  set(blas "")
-  foreach(header mex_host.h raise_operations.h)
-    file(STRINGS ${host}/${header} lines REGEX "^[A-Za-z_].*[ *](mx|mex)[A-Za-z0-9_]*\\(")
-    foreach(line ${lines})
-      if(line MATCHES "VELMORA_EXPORT|^#")
-        continue()
-      endif()
-      string(REGEX MATCH "[ *]((mx|mex)[A-Za-z0-9_]*)\\(" match "${line}")
-      if(CMAKE_MATCH_2 STREQUAL "mx")
-        list(APPEND mx ${CMAKE_MATCH_1})
-      else()
-        list(APPEND mex ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
-  endforeach()
-  file(STRINGS ${host}/blas_routines.h lines REGEX "^void [a-z]+\\(VELMORA_")
-  foreach(line ${lines})
-    string(REGEX MATCH "^void ([a-z]+)\\(" match "${line}")
-    list(APPEND blas ${CMAKE_MATCH_1})
-  endforeach()
-  if(NOT mx OR NOT mex OR NOT blas)
-    message(FATAL_ERROR "velmora: no host operations read from host/mex_host.h")
+# velmora_host_operations(): VELMORA_HOST_LIBRARY_NAMES (libmx libmex
+# libmwblas) and VELMORA_HOST_OPERATIONS_<library>, the operations each
+# exports to a plug-in by their plain names, as host/host_operations.h lists
+# them: its X-macro expanded by the C preprocessor into a CMake command.
+function(velmora_host_operations)
+  set(dir ${PROJECT_BINARY_DIR}/host_operations)
+  file(CONFIGURE OUTPUT ${dir}/expand.c CONTENT [[
+#include "host_operations.h"
+#define VELMORA_LISTED(library, name) library name
+set(VELMORA_HOST_OPERATION_TABLE VELMORA_HOST_OPERATIONS(VELMORA_LISTED))
+]])
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -E -P -I${PROJECT_SOURCE_DIR}/host ${dir}/expand.c
+                  OUTPUT_FILE ${dir}/operations.cmake RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "velmora: host/host_operations.h does not expand with ${CMAKE_C_COMPILER}")
   endif()
-  set(${mx_out} ${mx} PARENT_SCOPE)
-  set(${mex_out} ${mex} PARENT_SCOPE)
-  set(${blas_out} ${blas} PARENT_SCOPE)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/host/host_operations.h)
+  include(${dir}/operations.cmake)
+  set(libraries libmx libmex libmwblas)
+  foreach(library ${libraries})
+    set(operations_${library} "")
+  endforeach()
+  while(VELMORA_HOST_OPERATION_TABLE)
+    list(POP_FRONT VELMORA_HOST_OPERATION_TABLE library name)
+    if(NOT library IN_LIST libraries)
+      message(FATAL_ERROR "velmora: host/host_operations.h: ${name} of no host library (${library})")
+    endif()
+    list(APPEND operations_${library} ${name})
+  endwhile()
+  set(VELMORA_HOST_LIBRARY_NAMES ${libraries} PARENT_SCOPE)
+  foreach(library ${libraries})
+    set(VELMORA_HOST_OPERATIONS_${library} ${operations_${library}} PARENT_SCOPE)
+  endforeach()
 endfunction()
 
-velmora_host_operations(VELMORA_MX_OPERATIONS VELMORA_MEX_OPERATIONS VELMORA_BLAS_OPERATIONS)
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/host/mex_host.h ${PROJECT_SOURCE_DIR}/host/raise_operations.h
-             ${PROJECT_SOURCE_DIR}/host/blas_routines.h)
-message(STATUS "velmora: host operations: libmx ${VELMORA_MX_OPERATIONS}; "
-               "libmex ${VELMORA_MEX_OPERATIONS}; libmwblas ${VELMORA_BLAS_OPERATIONS}")
+velmora_host_operations()
+if(NOT VELMORA_HOST_LIBRARIES)
+  return()
+endif()
+message(STATUS "velmora: host operations: libmx ${VELMORA_HOST_OPERATIONS_libmx}; "
+               "libmex ${VELMORA_HOST_OPERATIONS_libmex}; libmwblas ${VELMORA_HOST_OPERATIONS_libmwblas}")
 
 # The names each library exports to a plug-in: on Windows libmwblas exports
 # the BLAS routines by their plain names, on Linux by their Fortran names.
-set(VELMORA_HOST_LIBRARY_NAMES libmx libmex libmwblas)
-set(VELMORA_LIBRARY_OPERATIONS_libmx ${VELMORA_MX_OPERATIONS})
-set(VELMORA_LIBRARY_OPERATIONS_libmex ${VELMORA_MEX_OPERATIONS})
+set(VELMORA_LIBRARY_OPERATIONS_libmx ${VELMORA_HOST_OPERATIONS_libmx})
+set(VELMORA_LIBRARY_OPERATIONS_libmex ${VELMORA_HOST_OPERATIONS_libmex})
 if(VELMORA_WINDOWS)
-  set(VELMORA_LIBRARY_OPERATIONS_libmwblas ${VELMORA_BLAS_OPERATIONS})
+  set(VELMORA_LIBRARY_OPERATIONS_libmwblas ${VELMORA_HOST_OPERATIONS_libmwblas})
 else()
-  list(TRANSFORM VELMORA_BLAS_OPERATIONS APPEND _ OUTPUT_VARIABLE VELMORA_LIBRARY_OPERATIONS_libmwblas)
+  list(TRANSFORM VELMORA_HOST_OPERATIONS_libmwblas APPEND _
+       OUTPUT_VARIABLE VELMORA_LIBRARY_OPERATIONS_libmwblas)
 endif()
 
 # ---- what a plug-in links in place of a host --------------------------------

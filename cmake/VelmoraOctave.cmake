@@ -57,7 +57,9 @@ endforeach()
 
 set(VELMORA_OCTAVE_FOUND TRUE)
 set(VELMORA_OCTAVE_PLUGIN_DIR ${PROJECT_BINARY_DIR}/octave)
-set(VELMORA_OCTAVE_PLUGINS "" CACHE INTERNAL "Every Octave plug-in target")
+# Every Octave plug-in target, in the global property VELMORA_OCTAVE_PLUGINS
+# (read into a variable of that name with VELMORA_PLUGINS).
+set_property(GLOBAL PROPERTY VELMORA_OCTAVE_PLUGINS "")
 message(STATUS "velmora: Octave found (${VELMORA_OCTAVE_EXECUTABLE}); "
                "plug-ins also built into ${VELMORA_OCTAVE_PLUGIN_DIR}")
 
@@ -98,6 +100,5 @@ function(velmora_add_octave_plugin name)
                         DEFINITIONS ${ARG_DEFINITIONS} ${VELMORA_OCTAVE_DEFINITIONS})
   velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
                       DEFINITIONS ${ARG_DEFINITIONS} PLACE ${VELMORA_OCTAVE_PLUGIN_DIR})
-  set(VELMORA_OCTAVE_PLUGINS ${VELMORA_OCTAVE_PLUGINS} ${ARG_TARGET}_octave
-      CACHE INTERNAL "Every Octave plug-in target")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_OCTAVE_PLUGINS ${ARG_TARGET}_octave)
 endfunction()

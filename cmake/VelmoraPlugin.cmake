@@ -3,7 +3,13 @@
 # with floating-point contraction off so no product and sum are ever fused.
 
 set(VELMORA_PLUGIN_DIR ${PROJECT_BINARY_DIR}/plugins)
-set(VELMORA_PLUGINS "" CACHE INTERNAL "Every plug-in target")
+# The registry: the global property VELMORA_PLUGINS lists every plug-in
+# target in the order they are added, VELMORA_FAMILIES every family (in the
+# order their folders are added) and VELMORA_FAMILY_TITLE_<family> its title.
+# The top-level CMakeLists.txt copies VELMORA_PLUGINS into a variable of the
+# same name once the families are added, for the folders after them.
+set_property(GLOBAL PROPERTY VELMORA_PLUGINS "")
+set_property(GLOBAL PROPERTY VELMORA_FAMILIES "")
 # The file name ending of a plug-in for the embedded host: a shared object,
 # or a MEX file of MATLAB's form (.mexw64, .mexw32, .mexa64), which
 # cmake/VelmoraWindows.cmake and cmake/VelmoraMatlabLibraries.cmake set.
@@ -112,31 +118,36 @@ endfunction()
 # velmora_plugin_help: each plug-in's help file and the index of them all.
 include(VelmoraHelp)
 
-# velmora_source_defines(<source> <function> <out>): <out> is TRUE when
-# <source> defines <function>, as a gateway defines mexFunction: a line that
-# starts "void <function>(" or 'extern "C" void <function>('. CMake reads the
-# source again whenever it changes.
-function(velmora_source_defines source function out)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  file(STRINGS ${source} lines REGEX "^(extern \"C\"[ \t]+)?void[ \t]+${function}[ \t]*[(]")
-  if(lines)
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
+# velmora_plugin_family(<title> CATALOGUE <header>): the plug-ins this folder
+# adds are a family named by the folder (scatter, pages, ...), with <title>
+# as the package's index and description name it ("Index-list updates"), and
+# <header> of the folder its message catalogue, whose failures (in namespace
+# velmora::<family>) the help texts quote (cmake/VelmoraHelp.cmake).
+function(velmora_plugin_family title)
+  cmake_parse_arguments(ARG "" "CATALOGUE" "" ${ARGN})
+  if(NOT ARG_CATALOGUE)
+    message(FATAL_ERROR "velmora: family ${CMAKE_CURRENT_SOURCE_DIR}: no CATALOGUE")
   endif()
+  get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_FAMILIES ${family})
+  set_property(GLOBAL PROPERTY VELMORA_FAMILY_TITLE_${family} "${title}")
+  set_property(GLOBAL PROPERTY VELMORA_FAMILY_CATALOGUE_${family}
+               ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CATALOGUE})
 endfunction()
 
-# velmora_add_plugin(<name> SOURCES <src>... [DEFINITIONS <def>...]
+# velmora_add_plugin(<name> [API_VERSION] SOURCES <src>... [DEFINITIONS <def>...]
 #                    [SUBDIR <dir>])
 # Builds plug-in <name> for the embedded host into plugins/[<dir>/]<name>.so,
 # and for every other host this build knows (Octave, MATLAB) from the same
 # sources. Its target is <name>, or <name>_<dir> for a build in a folder of
 # its own (nearestNodeLookup_win64; a "/" in <dir> becomes "_"), as the
-# readers of the plug-in list name it too (verify/registry/). The plug-in
-# reports its interface version (exports mexfilerequiredapiversion) when one
-# of its sources defines that function.
+# generated plug-in lists name it too (cmake/VelmoraPackage.cmake).
+# API_VERSION: it reports its interface version (one of its sources defines
+# mexfilerequiredapiversion, which it then exports too; its export check
+# fails when the two disagree). The folder that adds it has named its family
+# (velmora_plugin_family).
 function(velmora_add_plugin name)
-  cmake_parse_arguments(ARG "" "SUBDIR" "SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "API_VERSION" "SUBDIR" "SOURCES;DEFINITIONS" ${ARGN})
   set(target ${name})
   set(folder .)
   set(file ${name})
@@ -163,26 +174,25 @@ function(velmora_add_plugin name)
   # whether it reports its interface version, and its definitions and
   # sources (relative to the source tree). Whatever must know every plug-in
   # reads it from here: the CMake code directly, everything else through the
-  # plug-in list written from it (velmora_write_plugin_list).
+  # plug-in lists written from it (velmora_write_plugin_list).
   get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_property(titled GLOBAL PROPERTY VELMORA_FAMILY_TITLE_${family} SET)
+  if(NOT titled)
+    message(FATAL_ERROR "velmora: plug-in ${name}: its folder ${family}/ names no family "
+                        "title (velmora_plugin_family(<title>) before it)")
+  endif()
   set(sources "")
-  set(api_version FALSE)
   foreach(source ${ARG_SOURCES})
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    velmora_source_defines(${source} mexfilerequiredapiversion defines)
-    if(defines)
-      set(api_version TRUE)
-    endif()
-    set_property(DIRECTORY APPEND PROPERTY VELMORA_REGISTERED_SOURCES ${source})
     file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
     list(APPEND sources ${source})
   endforeach()
-  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${api_version}"
+  set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}"
                         VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FOLDER ${folder}
                         VELMORA_PLUGIN_FILE ${file} VELMORA_PLUGIN_FAMILY ${family}
                         VELMORA_PLUGIN_DEFINITIONS "${ARG_DEFINITIONS}"
                         VELMORA_PLUGIN_SOURCES "${sources}")
-  set(VELMORA_PLUGINS ${VELMORA_PLUGINS} ${target} CACHE INTERNAL "Every plug-in target")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_PLUGINS ${target})
   velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
                       DEFINITIONS ${ARG_DEFINITIONS})
 
@@ -194,24 +204,4 @@ function(velmora_add_plugin name)
     velmora_add_matlab_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"
                               SOURCES ${ARG_SOURCES} DEFINITIONS ${ARG_DEFINITIONS})
   endif()
-endfunction()
-
-# velmora_add_gateways(): the rest of this folder's plug-ins. Each <name>.cpp
-# here that defines mexFunction and that no velmora_add_plugin line above
-# names is plug-in <name>, built from that one source, in the order of the
-# file names. A source that builds more than one plug-in, or a plug-in of
-# more than one source, has a velmora_add_plugin line of its own.
-function(velmora_add_gateways)
-  file(GLOB gateways CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(SORT gateways)
-  get_property(registered DIRECTORY PROPERTY VELMORA_REGISTERED_SOURCES)
-  foreach(source ${gateways})
-    if(NOT source IN_LIST registered)
-      velmora_source_defines(${source} mexFunction gateway)
-      if(gateway)
-        get_filename_component(name ${source} NAME_WE)
-        velmora_add_plugin(${name} SOURCES ${source})
-      endif()
-    endif()
-  endforeach()
 endfunction()

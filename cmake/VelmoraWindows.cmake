@@ -78,64 +78,6 @@ file(WRITE ${PROJECT_BINARY_DIR}/wine-dll-path.txt "${velmora_wine_dll_path}\n")
 
 # ---- the checks of every MEX file --------------------------------------------
 
-# The export check of every plug-in (verify/tests: exports.<target>) reads an
-# ELF dynamic symbol table; a PE file lists its exports in its export
-# directory. In a Windows build the check of each plug-in is
-# verify/windows/check_pe.sh instead, under the same name: machine type (file
-# format), exactly the exports named, imports only from the host DLLs and
-# Windows' own, no fused multiply-add, and no x87 arithmetic in the objects
-# of its own sources. (The fused multiply-add check, check_no_fma.sh, reads
-# PE files as they are.)
+# The DLLs a plug-in may import from: the host's three and Windows' own. Its
+# checks (velmora_add_binary_checks, verify/tests) read its PE file.
 set(VELMORA_ALLOWED_DLLS libmx.dll libmex.dll libmwblas.dll KERNEL32.dll msvcrt.dll)
-function(add_test)
-  set(target "")
-  if(ARGC GREATER 1 AND ARGV0 STREQUAL "NAME" AND ARGV1 MATCHES "^exports\\.(.+)$")
-    set(target ${CMAKE_MATCH_1})
-  endif()
-  if(target AND TARGET ${target})
-    get_target_property(api ${target} VELMORA_API_VERSION)
-    set(exports mexFunction)
-    if(api)
-      list(APPEND exports mexfilerequiredapiversion)
-    endif()
-    list(JOIN exports "," exports)
-    list(JOIN VELMORA_ALLOWED_DLLS "," dlls)
-    _add_test(NAME ${ARGV1}
-      COMMAND sh ${PROJECT_SOURCE_DIR}/verify/windows/check_pe.sh ${CMAKE_OBJDUMP}
-              $<TARGET_FILE:${target}> ${VELMORA_PE_FORMAT} ${exports} ${dlls}
-              $<TARGET_OBJECTS:${target}>)
-    return()
-  endif()
-  _add_test(${ARGV})
-endfunction()
-
-# velmora_windows_suites_left_out(<suite>...): suites that are not built in
-# this build, with their discovered tests removed from verify/tests.
-function(velmora_windows_suites_left_out)
-  set(dir ${PROJECT_SOURCE_DIR}/verify/tests)
-  get_property(includes DIRECTORY ${dir} PROPERTY TEST_INCLUDE_FILES)
-  foreach(suite ${ARGN})
-    set_target_properties(${suite} PROPERTIES EXCLUDE_FROM_ALL TRUE)
-    list(FILTER includes EXCLUDE REGEX "/${suite}\\[[0-9]+\\]_include\\.cmake$")
-    message(STATUS "velmora: ${suite} is not built for ${VELMORA_WINDOWS_PLATFORM}")
-  endforeach()
-  set_property(DIRECTORY ${dir} PROPERTY TEST_INCLUDE_FILES ${includes})
-endfunction()
-
-# velmora_windows_cases_left_out(<test>...): cases of the suites in
-# verify/tests that state sizes of 2^32 and more, which a 32-bit process
-# cannot hold (there the host refuses the array, or another check comes
-# first): shown as disabled in this build, by their discovered names.
-function(velmora_windows_cases_left_out)
-  set(dir ${PROJECT_SOURCE_DIR}/verify/tests)
-  set(script ${PROJECT_BINARY_DIR}/verify/tests/cases_left_out.cmake)
-  set(names "")
-  foreach(name ${ARGN})
-    string(APPEND names " \"${name}\"")
-  endforeach()
-  file(WRITE ${script} "# Written by cmake/VelmoraWindows.cmake.\n"
-       "foreach(name${names})\n"
-       "  set_tests_properties(\"\${name}\" PROPERTIES DISABLED TRUE)\n"
-       "endforeach()\n")
-  set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
-endfunction()

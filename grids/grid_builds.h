@@ -9,9 +9,8 @@
 //   VELMORA_GRID_BUILD_WIN32   32-bit counts, message alone, ascent test
 //   VELMORA_GRID_BUILD_MACOS   64-bit counts, message alone, ascent test
 //
-// help/nearestNodeLookup.cmake reads the declarations below as they are
-// written, the traits struct <X>Build and the raise style
-// VELMORA_GRID_<X>_MESSAGE_ALONE of the definition VELMORA_GRID_BUILD_<X>.
+// The help texts take each build's traits from kGridBuilds below, through a
+// program that compiles this header (help/help_facts.cpp.in).
 #ifndef VELMORA_GRID_BUILDS_H
 #define VELMORA_GRID_BUILDS_H
 

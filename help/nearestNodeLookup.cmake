@@ -1,12 +1,19 @@
 # Fills in help/nearestNodeLookup.m.in for one build of the lookup (see
 # cmake/VelmoraHelp.cmake). What a build is comes from the code, not from here:
 # the definition VELMORA_GRID_BUILD_<X> of the plug-in selects the traits
-# <X>Build of grids/grid_builds.h (the same letters, case aside), and those say
-# the width of the counts, how errors are raised and whether the grids are
-# tested for ascent; which builds exist, their folders and which one is the
-# default build (the one outside the folders) come from the plug-ins the grids
-# family adds. This file holds only the words: each build's name and the
-# phrase for each trait.
+# of grids/grid_builds.h (kGridBuilds), which the help facts program hands
+# over as help_grid_bits_<X>, help_grid_ascent_<X> and
+# help_grid_message_alone_<X>: the width of the counts, whether the grids are
+# tested for ascent and how errors are raised; which builds exist, their
+# folders and which one is the default build (the one outside the folders)
+# come from the plug-ins the grids family adds. This file holds only the
+# words: each build's name and the phrase for each trait.
+
+# The failures quoted below.
+set(help_script_failures kArgumentCount kNotAscending kNotDouble)
+if(help_collecting)
+  return()
+endif()
 
 # The build each plug-in's definitions select: its X of VELMORA_GRID_BUILD_<X>.
 function(_lookup_build out definitions)
@@ -25,32 +32,14 @@ function(_lookup_build out definitions)
   set(${out} ${builds} PARENT_SCOPE)
 endfunction()
 
-# The traits of every build, from grid_builds.h:
-#   using <X>Build = GridBuildTraits<uint<bits>_t, <ascent test>>;
-#   #define VELMORA_GRID_<X>_MESSAGE_ALONE <1: message alone, 0: identifier and message>
-set(header ${PROJECT_SOURCE_DIR}/grids/grid_builds.h)
-list(APPEND help_inputs ${header})
-file(STRINGS ${header} declarations REGEX "GridBuildTraits<.*>;")
-foreach(declaration ${declarations})
-  if(NOT declaration MATCHES
-     "^using ([A-Za-z0-9]+)Build = GridBuildTraits<uint([0-9]+)_t, (true|false)>;$")
-    message(FATAL_ERROR "velmora: help of nearestNodeLookup cannot read the traits in "
-                        "grids/grid_builds.h: \"${declaration}\"")
-  endif()
-  string(TOUPPER ${CMAKE_MATCH_1} build)
-  set(bits_${build} ${CMAKE_MATCH_2})
-  set(ascent_${build} ${CMAKE_MATCH_3})
-endforeach()
-file(STRINGS ${header} styles REGEX "^#define VELMORA_GRID_[A-Z0-9]+_MESSAGE_ALONE ")
-foreach(style ${styles})
-  if(NOT style MATCHES "^#define VELMORA_GRID_([A-Z0-9]+)_MESSAGE_ALONE ([01])$")
-    message(FATAL_ERROR "velmora: help of nearestNodeLookup cannot read the raise style in "
-                        "grids/grid_builds.h: \"${style}\"")
-  endif()
-  if(CMAKE_MATCH_2)
-    set(style_${CMAKE_MATCH_1} messageAlone)
+# The traits of every build.
+foreach(build ${help_grid_builds})
+  set(bits_${build} ${help_grid_bits_${build}})
+  set(ascent_${build} ${help_grid_ascent_${build}})
+  if(help_grid_message_alone_${build})
+    set(style_${build} messageAlone)
   else()
-    set(style_${CMAKE_MATCH_1} identifierAndMessage)
+    set(style_${build} identifierAndMessage)
   endif()
 endforeach()
 
@@ -80,7 +69,7 @@ foreach(plugin ${help_plugins})
   if(NOT DEFINED bits_${build} OR NOT DEFINED title_${build}
      OR NOT DEFINED style_phrase_${style_${build}})
     message(FATAL_ERROR "velmora: help of nearestNodeLookup: build ${build} has no traits in "
-                        "grids/grid_builds.h, or help/nearestNodeLookup.cmake no words for it "
+                        "grids/grid_builds.h (kGridBuilds), or help/nearestNodeLookup.cmake no words for it "
                         "(its name, raise style ${style_${build}})")
   endif()
   if(folder)

@@ -16,13 +16,7 @@
 %   Output
 %     g   the target with every pair's subtraction applied.
 %
-%   In-place call. MATLAB updates input 1's own data and hands it back.
-%   Octave shares input 1 with the caller's variables, so the plug-in
-%   first copies all of input 1 (every call, however few pairs), updates the
-%   copy and returns it; the caller's variable changes only through the
-%   assignment g = scatterDeductProduct(g, ...). Group updates into long
-%   lists: the copy takes time in proportion to numel(g), whatever the list
-%   length.
+@PARAGRAPH inPlace|TARGET=g|ASSIGNMENT=g = scatterDeductProduct(g, ...)@
 %
 %   Errors (identifier @FAILURE_ID kArgumentCount@), in checking order
 %     @FAILURE kArgumentCount@
@@ -30,17 +24,13 @@
 %     @FAILURE kCountMismatch@
 %         numel(iJ), then numel(ih), differs from numel(ig); nothing is
 %         changed.
-%     @FAILURE kNotElementData@
-%         input N is a cell, struct, function handle or object; nothing
-%         is changed.
+@PARAGRAPH notElementData@
 %     @FAILURE kShortValues@
 %     @FAILURE kShortList@
 %         a value array of class single, integer or logical, a list of class
 %         uint8, uint16 or logical, or a sparse array with fewer stored
 %         values than elements; nothing is changed.
-%     @FAILURE kUnavailable@
-%         input N holds data the host could not produce; nothing is
-%         changed.
+@PARAGRAPH unavailable@
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array. First printed, on two lines:
 %           indG = ig(k), numG = numel(g), indJ = iJ(k), numJ = numel(J)
@@ -51,7 +41,7 @@
 %         out of memory for the result.
 %
 %   Pitfalls
-@FILL 76@%     Lists must be uint32. Class is not checked: the bytes of any other class are read as uint32 positions, so double positions (those of nearestNodeLookup, or 1:n) fed in as a list give @FAILURE kOutOfBounds@ (or worse, wrong positions). Convert with uint32(...).
+@PARAGRAPH uint32Lists@
 %
 %   Example:
 %     g = scatterDeductProduct(10, uint32([1 1]), [2 3], uint32([1 2]), [0.5 4], uint32([2 1]))

@@ -15,29 +15,20 @@
 %   Output
 %     a   the target with every pair's addition applied.
 %
-%   In-place call. MATLAB updates input 1's own data and hands it back.
-%   Octave shares input 1 with the caller's variables, so the plug-in
-%   first copies all of input 1 (every call, however few pairs), updates the
-%   copy and returns it; the caller's variable changes only through the
-%   assignment a = scatterSum(a, ...). Group updates into long lists: the
-%   copy takes time in proportion to numel(a), whatever the list length.
+@PARAGRAPH inPlace|TARGET=a|ASSIGNMENT=a = scatterSum(a, ...)@
 %
 %   Errors (identifier @FAILURE_ID kArgumentCount@), in checking order
 %     @FAILURE kArgumentCount@
 %         not exactly four inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is) differs from numel(ia); nothing is changed.
-%     @FAILURE kNotElementData@
-%         input N is a cell, struct, function handle or object; nothing
-%         is changed.
+@PARAGRAPH notElementData@
 %     @FAILURE kShortValues@
 %     @FAILURE kShortList@
 %         a value array of class single, integer or logical, a list of class
 %         uint8, uint16 or logical, or a sparse array with fewer stored
 %         values than elements; nothing is changed.
-%     @FAILURE kUnavailable@
-%         input N holds data the host could not produce; nothing is
-%         changed.
+@PARAGRAPH unavailable@
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; the pairs before it have
 %         been applied to input 1 (in Octave: to the copy, which is lost).
@@ -45,7 +36,7 @@
 %         out of memory for the result.
 %
 %   Pitfalls
-@FILL 76@%     Lists must be uint32. Class is not checked: the bytes of any other class are read as uint32 positions, so double positions (those of nearestNodeLookup, or 1:n) fed in as a list give @FAILURE kOutOfBounds@ (or worse, wrong positions). Convert with uint32(...).
+@PARAGRAPH uint32Lists@
 %
 %   Example:
 %     a = scatterSum([0 0], uint32([2 2 1]), [1.5 2.5 4], uint32([1 2 3]))

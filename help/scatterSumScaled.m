@@ -24,24 +24,20 @@
 %         not exactly five inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is), then numel(w), differs from numel(ia).
-%     @FAILURE kNotElementData@
-%         input N is a cell, struct, function handle or object; nothing
-%         is changed.
+@PARAGRAPH notElementData@
 %     @FAILURE kShortValues@
 %     @FAILURE kShortList@
 %         a value array or the weights of class single, integer or logical,
 %         a list of class uint8, uint16 or logical, or a sparse array with
 %         fewer stored values than elements.
-%     @FAILURE kUnavailable@
-%         input N holds data the host could not produce; nothing is
-%         changed.
+@PARAGRAPH unavailable@
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; input 1 is unchanged.
 %     @FAILURE kOutOfMemory@
 %         out of memory for the copy.
 %
 %   Pitfalls
-@FILL 76@%     Lists must be uint32. Class is not checked: the bytes of any other class are read as uint32 positions, so double positions (those of nearestNodeLookup, or 1:n) fed in as a list give @FAILURE kOutOfBounds@ (or worse, wrong positions). Convert with uint32(...).
+@PARAGRAPH uint32Lists@
 %
 %   Example:
 %     a = [1 1];

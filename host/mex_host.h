@@ -123,4 +123,14 @@ VELMORA_EXTERN_C void mxFree(void* block);
  * integers (blasInt), reference interface, no string lengths. */
 #include "blas_routines.h"
 
+/* The list of the operations by library (host_operations.h) names only what
+ * is declared here: a name it lists that this header does not declare fails
+ * every C++ compile. */
+#include "host_operations.h"
+#ifdef __cplusplus
+#define VELMORA_DECLARED_OPERATION(library, name) static_assert(sizeof(&::name) != 0, #name);
+VELMORA_HOST_OPERATIONS(VELMORA_DECLARED_OPERATION)
+#undef VELMORA_DECLARED_OPERATION
+#endif
+
 #endif

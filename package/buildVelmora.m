@@ -21,7 +21,8 @@ function built = buildVelmora(outdir)
 %   Both compile every source as the CMake build does: C++17, no
 %   floating-point contraction, hidden symbols, only mexFunction (and
 %   mexfilerequiredapiversion) exported. The plug-ins, their sources and
-%   definitions come from src/plugins.txt, written by the CMake build.
+%   definitions come from src/velmoraPluginList.m, written by the CMake
+%   build.
 %
 %   See also mex, mkoctfile.
 
@@ -30,7 +31,10 @@ function built = buildVelmora(outdir)
     outdir = fullfile(root, 'mex');
   end
   src = fullfile(root, 'src');
-  list = readList(fullfile(src, 'plugins.txt'));
+  % The plug-in list sets velmoraBuild (the build's facts) and
+  % velmoraPlugins (one element per plug-in build).
+  run(fullfile(src, 'velmoraPluginList.m'));
+  list = velmoraBuild;
   isOctave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   objects = tempname();
   mkdir(objects);
@@ -43,8 +47,8 @@ function built = buildVelmora(outdir)
   end
 
   built = {};
-  for k = 1:numel(list.plugins)
-    plugin = list.plugins{k};
+  for k = 1:numel(velmoraPlugins)
+    plugin = velmoraPlugins(k);
     folder = outdir;
     if ~strcmp(plugin.folder, '.')
       folder = fullfile(outdir, plugin.folder);
@@ -136,32 +140,6 @@ end
 
 function words = splitWords(text)
   words = regexp(text, '\S+', 'match');
-end
-
-function list = readList(file)
-  % The plug-in list: one entry per line, a key (its dashes read as
-  % underscores) and its words; of the "plugin" lines ("plugin <name>
-  % <folder> <0|1> <definitions> <family> <source>...") the name, folder,
-  % definitions and sources are read.
-  text = fileread(file);
-  lines = regexp(text, '[^\n]+', 'match');
-  list = struct('plugins', {{}});
-  for k = 1:numel(lines)
-    words = splitWords(lines{k});
-    if isempty(words) || words{1}(1) == '#'
-      continue;
-    end
-    if strcmp(words{1}, 'plugin')
-      definitions = {};
-      if ~strcmp(words{5}, '-')
-        definitions = regexp(words{5}, '[^,]+', 'match');
-      end
-      list.plugins{end + 1} = struct('name', words{2}, 'folder', words{3}, ...
-                                     'definitions', {definitions}, 'sources', {words(7:end)});
-    else
-      list.(strrep(words{1}, '-', '_')) = words(2:end);
-    end
-  end
 end
 
 function removeFolder(folder)

@@ -2,17 +2,20 @@
 # Writes the Octave package, velmora-<version>.tar.gz, into build/ (or the
 # folder given as argument): DESCRIPTION, COPYING, INDEX, NEWS, the MATLAB and
 # Octave build script buildVelmora.m, and src/ with the Makefile, the plug-in
-# list, the help files and the sources it names. It packs the plug-in list
-# (velmora-plugins.txt) and the help files (help/) of a configured build
-# ($VELMORA_BUILD_DIR, default build/), brought up to date first; a build
-# that is not there is configured, after installing what it needs.
+# list in the Makefile's and the build script's own syntax (plugins.mk,
+# velmoraPluginList.m), the help files and the sources the list names. It
+# packs the plug-in lists (registry/) and the help files (help/) of a
+# configured build ($VELMORA_BUILD_DIR, default build/), brought up to date
+# first; a build that is not there is configured, after installing what it
+# needs. DESCRIPTION and INDEX are written from the list: the version, the
+# number of plug-ins, the families' titles and members.
 #
 #   bash scripts/make-octave-package.sh [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VELMORA_BUILD_DIR:-build}
 out=${1:-$build}
-list=$build/velmora-plugins.txt
+list=$build/registry/plugin-list.sh
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --target velmora_plugin_list >/dev/null
 else
@@ -20,7 +23,7 @@ else
   cmake -S . -B "$build" >/dev/null
 fi
 
-. verify/registry/plugin-list.sh
+. registry/plugin-list.sh
 version=$(plugin_list_value "$list" version)
 # The release date, from this version's heading in CHANGELOG.md.
 date=$(sed -n "s/^## \[$version\] - \([0-9-]*\)$/\1/p" CHANGELOG.md)
@@ -36,7 +39,7 @@ mkdir -p "$pkg/src" "$out"
 
 # Every file the list names, and the headers beside each of them.
 sources=$(plugin_fields "$list" sources)
-files=$(for key in octave-binding matlab-blas-shim export-map; do plugin_list_value "$list" $key; done)
+files=$(for key in octave_binding matlab_blas_shim export_map; do plugin_list_value "$list" $key; done)
 files=$(printf '%s\n' $sources $files | sort -u)
 dirs=$( { for f in $files; do dirname "$f"; done
           printf '%s\n' $(plugin_list_value "$list" include); } | sort -u)
@@ -44,38 +47,53 @@ for f in $files $(for d in $dirs; do ls "$d"/*.h 2>/dev/null || true; done); do
   mkdir -p "$pkg/src/$(dirname "$f")"
   cp "$f" "$pkg/src/$f"
 done
-cp "$list" "$pkg/src/plugins.txt"
+cp "$build/registry/plugins.mk" "$build/registry/velmoraPluginList.m" "$pkg/src/"
 cp package/Makefile "$pkg/src/Makefile"
 cp -r "$build/help" "$pkg/src/help"
 cp package/buildVelmora.m "$pkg/buildVelmora.m"
 cp LICENSE "$pkg/COPYING"
 cp CHANGELOG.md "$pkg/NEWS"
 
-cat >"$pkg/DESCRIPTION" <<DESCRIPTION
-Name: velmora
-Version: $version
-Date: $date
-Author: the velmora kernels authors
-Maintainer: the velmora kernels authors
-Title: velmora kernels
-Description: Ten compiled numeric kernels for discretised dynamic problems:
- in-place index-list updates (uint32 lists), symmetric page products through
- BLAS, trapezoidal collocation defects and nearest-node lookup between grids.
- Every result is reproducible to the bit (no fused multiply-add).
-Depends: octave (>= 7.0.0)
-BuildRequires: octave-dev [Debian 13 and later], liboctave-dev [Debian 12]
-License: BSD-3-Clause
-DESCRIPTION
+# DESCRIPTION: what the package holds, from the list; its claim on the bits
+# is the README's.
+count=$(plugin_list_value "$list" plugin_count)
+titles=()
+while read -r family title; do titles+=("${title,}"); done < <(family_titles "$list")
+last=$((${#titles[@]} - 1))
+families=$(IFS=,; echo "${titles[*]:0:last}" | sed 's/,/, /g')" and ${titles[last]}"
+description="$count compiled numeric kernels (MEX plug-ins) for discretised dynamic"
+description+=" problems, in ${#titles[@]} families: $families. The page products' last bits"
+description+=" depend on the BLAS in use; every other plug-in gives the same bits on every"
+description+=" run, host and build (a fixed order of operations, no fused multiply-add)."
+{
+  echo "Name: velmora"
+  echo "Version: $version"
+  echo "Date: $date"
+  echo "Author: the velmora kernels authors"
+  echo "Maintainer: the velmora kernels authors"
+  echo "Title: velmora kernels"
+  # Continued on lines that begin with a space.
+  echo "Description: $description" | fold -s -w 76 | sed 's/ *$//; 2,$s/^/ /'
+  echo "Depends: octave (>= 7.0.0)"
+  echo "BuildRequires: octave-dev [Debian 13 and later], liboctave-dev [Debian 12]"
+  echo "License: BSD-3-Clause"
+} >"$pkg/DESCRIPTION"
 
-# INDEX: every plug-in once, by its family.
-families=$(plugin_fields "$list" family name)
+# INDEX: every plug-in once, by its family, under the family's title.
+declare -A title_of
+while read -r family title; do title_of[$family]=$title; done < <(family_titles "$list")
 {
   echo "velmora >> velmora kernels"
-  awk '!seen[$2]++' <<<"$families" |
-    awk 'BEGIN { title["scatter"] = "Index-list updates"; title["pages"] = "Symmetric page products"
-                 title["collocation"] = "Collocation residual"; title["grids"] = "Grid matching" }
-         $1 != family { family = $1; print (family in title ? title[family] : family) }
-         { print " " $2 }'
+  family= listed=" "
+  while read -r plugin_family plugin; do
+    case $listed in *" $plugin "*) continue ;; esac
+    listed+="$plugin "
+    if [ "$plugin_family" != "$family" ]; then
+      family=$plugin_family
+      echo "${title_of[$family]}"
+    fi
+    echo " $plugin"
+  done < <(plugin_fields "$list" family name)
 } >"$pkg/INDEX"
 
 tar -C "$stage" -czf "$out/$name.tar.gz" "$name"

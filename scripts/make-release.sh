@@ -24,22 +24,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
 if [ "${1:-}" = --test ]; then test=1; shift; fi
-. verify/registry/plugin-list.sh
+. registry/plugin-list.sh
 win64=${VELMORA_WIN64_BUILD_DIR:-build-win64}
 win32=${VELMORA_WIN32_BUILD_DIR:-build-win32}
 glnxa64=${VELMORA_GLNXA64_BUILD_DIR:-build-glnxa64}
 out=${VELMORA_RELEASE_DIR:-build}
-if [ ! -f "$win64/velmora-plugins.txt" ] || [ ! -f "$win32/velmora-plugins.txt" ]; then
+if [ ! -f "$win64/registry/plugin-list.sh" ] || [ ! -f "$win32/registry/plugin-list.sh" ]; then
   bash scripts/build-windows.sh
 fi
-if [ ! -f "$glnxa64/velmora-plugins.txt" ]; then
+if [ ! -f "$glnxa64/registry/plugin-list.sh" ]; then
   VELMORA_GLNXA64_BUILD_DIR=$glnxa64 bash scripts/build-matlab-linux.sh
 fi
 for tree in "$win64" "$win32" "$glnxa64"; do
   cmake --build "$tree" -j "${VELMORA_BUILD_JOBS:-$(nproc)}" >/dev/null
 done
 
-version=$(plugin_list_value "$win64/velmora-plugins.txt" version)
+version=$(plugin_list_value "$win64/registry/plugin-list.sh" version)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$out"
@@ -55,7 +55,7 @@ stage_defaults() {
     [ "$folder" = . ] || continue
     cp "$tree/plugins/$plugin$suffix" "$tree/help/$plugin.m" "$dest/"
     count=$((count + 1))
-  done < <(plugin_fields "$tree/velmora-plugins.txt" name folder)
+  done < <(plugin_fields "$tree/registry/plugin-list.sh" name folder)
   cp "$tree/help/Contents.m" LICENSE "$dest/"
   # The README's first call: the worked example of scatterSum's help, the
   # call and the result line below it.
@@ -94,8 +94,12 @@ dest=$stage/win64/velmora
 stage_defaults "$win64" .mexw64 "$dest"
 mkdir -p "$dest/win32"
 # The 32-bit Windows lookup, wherever its build tree puts it.
-lookup=$(plugin_fields "$win32/velmora-plugins.txt" name folder definitions |
-         awk '$3 ~ /(^|,)VELMORA_GRID_BUILD_WIN32(,|$)/ { print $1, $2; exit }')
+lookup=$(plugin_fields "$win32/registry/plugin-list.sh" name folder definitions |
+         while read -r name folder definitions; do
+           case ,$definitions, in
+             *,VELMORA_GRID_BUILD_WIN32,*) echo "$name $folder"; break ;;
+           esac
+         done)
 [ -n "$lookup" ] || { echo "make-release: $win32 has no 32-bit Windows lookup build" >&2; exit 1; }
 read -r plugin folder <<<"$lookup"
 below=$plugin

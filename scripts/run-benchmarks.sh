@@ -157,10 +157,9 @@ run_program() {
 
 # The programs, one per plug-in family of the build's plug-in list, as
 # bench/CMakeLists.txt names them.
-. verify/registry/plugin-list.sh
-families=$(plugin_fields "$build/velmora-plugins.txt" family)
+. registry/plugin-list.sh
 programs=()
-for family in $(awk '!seen[$0]++' <<<"$families"); do
+for family in $(plugin_list_value "$build/registry/plugin-list.sh" families); do
   programs+=("${family}_bench")
 done
 # One queue of programs per core, the longest first (those not named here last).
@@ -195,7 +194,7 @@ if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
     name=$(basename "$script" .m)
     echo "  $name on core ${core_list[0]}"
     # Everything from the build used here: plug-ins, plug-in list, trivialMex.
-    VELMORA_OCTAVE_PLUGINS="$build/octave" VELMORA_PLUGIN_LIST="$build/velmora-plugins.txt" \
+    VELMORA_OCTAVE_PLUGINS="$build/octave" VELMORA_PLUGIN_LIST="$build/registry/velmoraPluginList.m" \
       VELMORA_TRIVIAL_MEX_DIR="$build/bench/octave" VELMORA_BENCH_SIZES="$octave_sizes" \
       VELMORA_BENCH_ROUNDS="$octave_rounds" VELMORA_BENCH_LOOP_SECONDS="$octave_loop" \
       OPENBLAS_NUM_THREADS=1 taskset -c "${core_list[0]}" \

@@ -156,15 +156,14 @@ for suite in "${suites[@]}"; do
   cp "$tarball" "$work/"
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
   cp "$build/verify/cases/octave/caseTable.m" "$build/verify/cases/octave/pluginFacts.m" "$work/tests/octave/"
-  cp verify/registry/plugin-list.sh "$work/registry/"
   cp -r host/. "$work/host/"
-  cp "$build/velmora-plugins.txt" "$work/velmora-plugins.txt"
+  cp "$build/registry/plugin-list.sh" "$build/registry/velmoraPluginList.m" "$work/registry/"
   list=$(printf ", '%s'" "${scripts[@]}")
   log=$work/suite.log
   echo "== $suite"
   set +e
   in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 \
-    VELMORA_PLUGIN_LIST="$inside/velmora-plugins.txt" sh -c '
+    VELMORA_PLUGIN_LIST="$inside/registry/velmoraPluginList.m" sh -c '
       set -e
       work=$1; shift
       cd "$work"
@@ -181,7 +180,7 @@ for suite in "${suites[@]}"; do
       unset CXXFLAGS
       octave-cli --no-gui --norc --no-history --no-window-system -q --eval "$*"' \
     sh "$inside" "addpath('$inside/tests/octave', '$inside/probes');" \
-    "packageTest('$inside/$(basename "$tarball")', 'bash $inside/tests/octave/check_built.sh $inside/velmora-plugins.txt'$list)" \
+    "packageTest('$inside/$(basename "$tarball")', 'bash $inside/tests/octave/check_built.sh $inside/registry/plugin-list.sh'$list)" \
     >"$log" 2>&1
   result=$?
   set -e

@@ -5,7 +5,7 @@
 % against the registry: a registered plug-in with no entry is reported and
 % left out, an entry that does not match the registry is an error naming it.
 %
-%   VELMORA_OCTAVE_PLUGINS=build/octave VELMORA_PLUGIN_LIST=build/velmora-plugins.txt \
+%   VELMORA_OCTAVE_PLUGINS=build/octave VELMORA_PLUGIN_LIST=build/registry/velmoraPluginList.m \
 %     octave-cli --no-gui --norc --no-history --no-window-system -q bench/octave/benchEntriesTest.m
 1;
 addpath(fileparts(mfilename("fullpath")));

@@ -3,7 +3,7 @@ function plugins = benchPlugins(entries, tables)
   % benchmarks measure, one struct element per registered name with a
   % benchmark entry, in the registry's order. entries: what the build knows of
   % every registered plug-in (pluginEntries: the build's plug-in list,
-  % build/velmora-plugins.txt or $VELMORA_PLUGIN_LIST, read against the
+  % build/registry/velmoraPluginList.m or $VELMORA_PLUGIN_LIST, read against the
   % pluginFacts.m the build writes). tables: a struct with one field per
   % family, its entries; by default every <family>Bench.m of this folder
   % (<family>Bench() returns them). An element: the plug-in's name, family
@@ -29,7 +29,7 @@ function plugins = benchPlugins(entries, tables)
     end
     pluginList = getenv("VELMORA_PLUGIN_LIST");
     if (isempty(pluginList))
-      pluginList = fullfile(pluginDir, "..", "velmora-plugins.txt");
+      pluginList = fullfile(pluginDir, "..", "registry", "velmoraPluginList.m");
     end
     factsDir = getenv("VELMORA_OCTAVE_CASES");
     if (isempty(factsDir))

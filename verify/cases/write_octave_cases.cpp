@@ -17,7 +17,7 @@
 // holds no element data, the refusal of one output too many, whether it
 // updates a private copy of input 1, and a call that applies no pair.
 //
-//   write_octave_cases <caseTable.m> <pluginFacts.m> <plug-in list>
+//   write_octave_cases <caseTable.m> <pluginFacts.m>
 #include "array_form.h"
 #include "case_table.h"
 #include "catalogue.h"
@@ -357,8 +357,8 @@ bool writeFile(const char* path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: write_octave_cases <caseTable.m> <pluginFacts.m> <plug-in list>\n";
+    if (argc != 3) {
+        std::cerr << "usage: write_octave_cases <caseTable.m> <pluginFacts.m>\n";
         return 2;
     }
     try {
@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
         // One element per name, in the order the list first names them.
         std::ostringstream facts;
         std::vector<std::string> named;
-        for (const registry::ListedPlugin& p : registry::readPluginList(argv[3])) {
+        for (const registry::ListedPlugin& p : registry::registeredPlugins()) {
             if (std::find(named.begin(), named.end(), p.name) != named.end()) continue;
             named.push_back(p.name);
             facts << pluginFacts(p.name, p.family, expressible);

@@ -65,6 +65,8 @@ TEST(Arrays, ShapeQueriesFollowTheHostsRules) {
 }
 
 TEST(Arrays, CreationFailsAsNullWhenItCannotBeMade) {
+    // Sizes of 2^32 and more: for a process whose size type holds them.
+    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
     const mwSize huge[3] = {mwSize{1} << 40, mwSize{1} << 40, 1};
     EXPECT_EQ(mxCreateNumericArray_730(3, huge, mxDOUBLE_CLASS, mxREAL), nullptr);
     const mwSize wide[3] = {mwSize{1} << 61, 2, 1};  // elements fit, bytes do not
@@ -155,6 +157,8 @@ TEST(Arrays, HoldersOfOtherArraysAndArraysWithoutData) {
 // A cell or struct that cannot be made is refused by the test-facing
 // interface; a copy the host cannot complete gives null and leaves nothing.
 TEST(Arrays, HoldersThatCannotBeMadeLeaveNothing) {
+    // Sizes of 2^32 and more: for a process whose size type holds them.
+    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
     const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
     {
         const Value member = Value::scalar(1);

@@ -73,6 +73,8 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
 }
 
 TEST(ScatterReference, BoundsAreRowsTimesColumnsModulo2To32) {
+    // Sizes of 2^32 and more: for a process whose size type holds them.
+    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
     // 65536 x 65537 holds 65536 * 65537 elements; its 32-bit bound is 65536.
     const std::vector<Value> ok = {Value::sparse(65536, 65537, 65536), list({65536})};
     EXPECT_FALSE(predict(of(1, ok), Update::increment).failure);
@@ -323,19 +325,18 @@ TEST(GridReference, DefinitionsSelectOneBuildOfGridBuilds) {
     }
 }
 
-// The lookup's builds of a plug-in list are its nearestNodeLookup lines, in
+// The lookup's builds of a plug-in list are its nearestNodeLookup entries, in
 // the list's order, each with its file, folder and the build it selects.
 TEST(GridReference, BuildsAmongAListAreItsLookupLinesByTheirDefinitions) {
     const std::vector<GridBuild> all = allGridBuilds();
     ASSERT_GE(all.size(), 2u);
     const std::string first = all.front().definition, last = all.back().definition;
-    std::istringstream list("version 1\n"
-                            "plugin scatterSum . 0 - scatter scatter/scatterSum.cpp\n"
-                            "plugin nearestNodeLookup a/b 0 X," + first + " grids g.cpp\n"
-                            "plugin otherLookup c 0 " + last + " grids g.cpp\n"
-                            "plugin nearestNodeLookup . 0 " + last + " grids g.cpp\n");
-    const std::vector<RegisteredGridBuild> builds =
-        gridBuildsAmong(velmora::registry::readPluginList(list, "list"));
+    const std::vector<velmora::registry::ListedPlugin> list = {
+        {"scatterSum", ".", false, {}, "scatter"},
+        {"nearestNodeLookup", "a/b", false, {"X", first}, "grids"},
+        {"otherLookup", "c", false, {last}, "grids"},
+        {"nearestNodeLookup", ".", false, {last}, "grids"}};
+    const std::vector<RegisteredGridBuild> builds = gridBuildsAmong(list);
     ASSERT_EQ(builds.size(), 2u);
     EXPECT_EQ(builds[0].file, "a/b/nearestNodeLookup");
     EXPECT_EQ(builds[0].folder, "a/b");

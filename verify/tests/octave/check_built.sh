@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_built.sh <plug-in list> <folder> <suffix>: every plug-in of the list
+# check_built.sh <plug-in list for the shell> <folder> <suffix>: every plug-in of the list
 # is in <folder>/[<its folder>/]<name><suffix>, exports exactly its gateway
 # (and mexfilerequiredapiversion where it reports its interface version, and
 # for a MEX file built by mkoctfile what that Octave requires) and holds no
@@ -7,8 +7,13 @@
 set -euo pipefail
 list=$1 folder=$2 suffix=$3
 checks=$(cd "$(dirname "$0")/.." && pwd)
-. "$checks/../registry/plugin-list.sh"
-plugins=$(plugin_fields "$list" name folder api)
+# The build's plug-in list for the shell (build/registry/plugin-list.sh):
+# its arrays, an element per plug-in build.
+if [ ! -f "$list" ]; then
+  echo "no plug-in list $list (configure the build first)" >&2
+  exit 1
+fi
+. "$list"
 # From Octave 11 on, mkoctfile --mex links into every MEX file the interface
 # version Octave checks on loading, __octave_mex_soversion__, which must be
 # exported too: asked of this Octave's mkoctfile by building an empty one.
@@ -24,7 +29,8 @@ if [ "$suffix" = .mex ]; then
   rm -rf "$probe"
 fi
 status=0
-while read -r name dir api; do
+for k in "${!velmora_plugin_name[@]}"; do
+  name=${velmora_plugin_name[k]} dir=${velmora_plugin_folder[k]} api=${velmora_plugin_api[k]}
   file=$folder/$name$suffix
   [ "$dir" = . ] || file=$folder/$dir/$name$suffix
   expected=mexFunction
@@ -35,5 +41,5 @@ while read -r name dir api; do
   fi
   sh "$checks/check_exports.sh" "$file" "$expected" || status=1
   sh "$checks/check_no_fma.sh" "$file" || status=1
-done <<<"$plugins"
+done
 exit $status

@@ -1,8 +1,9 @@
 function packageTest(tarball, check, varargin)
   % packageTest(tarball, check, script...): installs the Octave package
   % tarball into this Octave's user packages (run with HOME pointing at a
-  % throwaway folder), loads it, checks that help prints each plug-in's help,
-  % runs the shell command check with the
+  % throwaway folder), loads it, checks that help prints each plug-in's help
+  % and that pkg describe tells what the build's plug-in list
+  % (VELMORA_PLUGIN_LIST) holds, runs the shell command check with the
   % folder of the installed MEX files, runs the suite scripts against them,
   % runs `pkg test velmora`, and uninstalls it. Any failure is an error.
   pkg("install", "-local", tarball);
@@ -27,6 +28,21 @@ function packageTest(tarball, check, varargin)
   expectEqual(strjoin(sort(names), " "), strjoin(built, " "), "INDEX against the MEX files");
   expectEqual(installed.version, regexp(fileread(fullfile(archdir, [names{1} ".m"])),
               'velmora kernels (\S+),', "tokens", "once"){1}, "version of package and help");
+
+  % pkg describe shows the DESCRIPTION written from the build's plug-in
+  % list: the number of plug-ins, the families' titles, and the README's
+  % claim on the bits (the page products' last bits are the BLAS's).
+  run(getenv("VELMORA_PLUGIN_LIST"));
+  described = regexprep(evalc('pkg("describe", "velmora")'), '\s+', ' ');
+  expected = [{sprintf("%d compiled numeric kernels", numel(names)), ...
+               sprintf("in %d families", numel(velmoraBuild.family_titles)), ...
+               "The page products' last bits depend on the BLAS in use; every other plug-in gives the same bits"}, ...
+              lower(velmoraBuild.family_titles)];
+  for k = 1:numel(expected)
+    if (isempty(strfind(described, expected{k})))
+      error("velmoraTest:package", "pkg describe velmora does not say \"%s\":\n%s", expected{k}, described);
+    end
+  end
 
   [status, output] = system([check " '" archdir "' .mex"]);
   if (status != 0)

@@ -17,10 +17,10 @@ tarball=$(VELMORA_BUILD_DIR=$build bash "$here/../../../scripts/make-octave-pack
 scripts=$(printf ", '%s'" "$@")
 # The build's plug-in list, which the scripts read (registeredPlugins.m), and
 # the cases it wrote for casesTest (caseTable.m).
-export VELMORA_PLUGIN_LIST=$build/velmora-plugins.txt
+export VELMORA_PLUGIN_LIST=$build/registry/velmoraPluginList.m
 cases=$build/verify/cases/octave
 # The exports and instructions of every MEX file built, given its folder.
-check="bash $here/check_built.sh $build/velmora-plugins.txt"
+check="bash $here/check_built.sh $build/registry/plugin-list.sh"
 octave=(octave-cli --no-gui --norc --no-history --no-window-system -q)
 case $mode in
   package)

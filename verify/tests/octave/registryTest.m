@@ -1,51 +1,11 @@
-% The registry as the Octave scripts read it (registeredPlugins) and what is
-% read against it: the plug-in list's lines read field by field; every
-% registered plug-in built into pluginDir and every MEX file there
-% registered; the facts the build writes (pluginEntries), one per registered
+% The registry as the Octave scripts take it (registeredPlugins) and what is
+% read against it: every registered plug-in built into pluginDir and every
+% MEX file there registered; the facts the build writes (pluginEntries), one per registered
 % name, each usable as the cross-cutting tests use it; the families'
 % out-of-memory rows (outOfMemoryRows); facts or rows that do not match the
 % registry an error naming the plug-in or the family. (The Octave benchmarks'
 % entries are checked by bench/octave/benchEntriesTest.m.)
 % pluginDir: the Octave plug-in directory (set by runOctaveTest).
-
-%% A plug-in list read line by line: only "plugin" lines, their fields.
-list = [tempname() ".txt"];
-unwind_protect
-  fid = fopen(list, "w");
-  fprintf(fid, "version 9.8.7\ninclude host\nplugin alpha . 0 - fam1 src/alpha.cpp\n");
-  fprintf(fid, "plugin beta sub 1 A_DEF,B_DEF fam2 src/beta.cpp src/beta_kernel.cpp\n");
-  fprintf(fid, "plugins gamma . 0 - fam3 src/gamma.cpp\n");
-  fprintf(fid, "plugin beta . 0 A_DEF fam2 tree/beta.cpp\nexport-map cmake/plugin.map\n");
-  fclose(fid);
-  read = registeredPlugins(list);
-  expectEqual(strjoin({read.name}, " "), "alpha beta beta", "names of the plug-in list");
-  expectEqual(strjoin({read.folder}, " "), ". sub .", "folders of the plug-in list");
-  expectEqual(strjoin({read.family}, " "), "fam1 fam2 fam2", "families of the plug-in list");
-  expectEqual([read.api], [false true false], "interface versions of the plug-in list");
-
-  malformed = {
-    % what, line, message
-    "too few fields", "plugin alpha . 0 - fam1", "line 1: not"
-    "api not 0 or 1", "plugin alpha . 2 - fam1 fam1/alpha.cpp", "line 1: not"
-    "no plug-in",     "version 1.0.0", "lists no plug-in"
-  };
-  for m = 1:rows(malformed)
-    [what, line, message] = malformed{m, :};
-    fid = fopen(list, "w");
-    fprintf(fid, "%s\n", line);
-    fclose(fid);
-    try
-      registeredPlugins(list);
-      error("velmoraTest:noError", "plug-in list, %s: read without an error", what);
-    catch err
-      if (! strcmp(err.identifier, "velmoraTest:registry") || isempty(strfind(err.message, message)))
-        error("velmoraTest:wrongError", "plug-in list, %s: [%s] %s", what, err.identifier, err.message);
-      end
-    end
-  end
-unwind_protect_cleanup
-  delete(list);
-end_unwind_protect
 
 %% The build's registry against the MEX files of pluginDir.
 plugins = registeredPlugins();

@@ -1,6 +1,6 @@
 // The plug-in builds the build registered, as the sweeps that must reach
 // every one take them: each build's file below the plug-in directory, from
-// the build's plug-in list (plugin_list.h).
+// the build's plug-in list (plugin_list.h, written from the registry).
 #ifndef VELMORA_TESTS_REGISTERED_PLUGINS_H
 #define VELMORA_TESTS_REGISTERED_PLUGINS_H
 
