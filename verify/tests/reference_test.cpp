@@ -46,7 +46,7 @@ std::string messageOf(const Prediction& p) { return p.failure ? p.failure->messa
 
 // ---- index-list updates ------------------------------------------------------
 
-// The results and the checking order of the six members are cases of the
+// The results and the checking order of the members are cases of the
 // table (verify/cases/scatter_cases.cpp), which the plug-ins and this
 // reference must both give.
 
