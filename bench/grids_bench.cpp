@@ -24,6 +24,7 @@
 // and <grids>
 //   random     both ascending with random gaps, grid 2 over grid 1's range
 //   midpoints  grid 2 the midpoints of grid 1's nodes, every distance a tie
+//              (but for grid 2's first node where N2 = N1: grid 1's first node)
 //   nan        random, every 64th node of grid 2 NaN
 //   shuffled   random, grid 2 in random order (only a build without the ascent
 //              test accepts it: win64)
@@ -110,10 +111,16 @@ GridSet makeSet(size_t n1, size_t n2, const std::string& kind, unsigned seed) {
         s.g1.resize(n1);
         double x = 0;
         for (double& v : s.g1) v = x += 0.25 * double(1 + gen() % 8);
+        // Strictly ascending, as every build accepts it: the midpoints of
+        // `ties` of grid 1's intervals spread over all of them, after the
+        // nodes there are no more intervals for, which step up to grid 1's
+        // first node.
+        const size_t ties = std::min(n2, n1 - 1), lead = n2 - ties;
         s.g2.resize(n2);
-        for (size_t j = 0; j < n2; ++j) {
-            const size_t k = std::min(n1 - 2, j * (n1 - 1) / n2);
-            s.g2[j] = (s.g1[k] + s.g1[k + 1]) / 2;
+        for (size_t j = 0; j < lead; ++j) s.g2[j] = s.g1[0] - 0.25 * double(lead - 1 - j);
+        for (size_t j = 0; j < ties; ++j) {
+            const size_t k = j * (n1 - 1) / ties;
+            s.g2[lead + j] = (s.g1[k] + s.g1[k + 1]) / 2;
         }
     } else {
         s.g1 = randomGrid(n1, gen);

@@ -1,4 +1,4 @@
-// The six index-list plug-ins through the embedded host, side by side with a
+// The index-list plug-ins through the embedded host, side by side with a
 // bare loop over raw arrays making the same updates in the same order.
 //
 // Names: <variant>/<plug-in>/pairs:<n>/target:<elements>/<order>, with the

@@ -9,7 +9,7 @@ function report = parallel_sweep(varargin)
   % and hold no NaN.
   %
   %   cd examples
-  %   taskset -c 0,1 octave-cli --eval 'parallel_sweep("workers", 2, "plugins", "../build/octave")'
+  %   taskset -c 0,1 octave-cli --eval 'parallel_sweep("workers", 2, "plugins", "../build/octave");'
   %
   % Options (all optional):
   %   "workers"       local worker processes for parcellfun (default nproc())

@@ -1,4 +1,4 @@
-// The three builds of nearestNodeLookup and what differs between them: the
+// The builds of nearestNodeLookup and what differs between them: the
 // width of the counts and cursor and whether both grids are tested for
 // strict ascent (the traits struct), and how errors are raised (the raise
 // style). This header selects none of them: grid_build.h picks the one a

@@ -1,6 +1,6 @@
 // nearestNodeLookup(G1, G2) -> [positions, distances]: for every node of grid
 // 2, the 1-based position in grid 1 of its match and the distance to it.
-// Built three times from this source; grid_builds.h says how the builds
+// Built once per build from this source; grid_builds.h says how the builds
 // differ, grid_build.h which one this is.
 
 // First: it sets how this build raises.

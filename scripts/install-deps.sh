@@ -3,20 +3,12 @@
 # benchmarks and the Octave host need and this machine lacks.
 set -euo pipefail
 
-# Octave's build dependencies are octave-dev from Debian 13 on (and in
-# unstable, which names no version), liboctave-dev before.
-octave_dev=octave-dev
-version=$(. /etc/os-release && echo "${VERSION_ID:-}")
-if [ -n "$version" ] && dpkg --compare-versions "$version" lt 13; then
-  octave_dev=liboctave-dev
-fi
-
 packages=(
   cmake make g++ binutils pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libblas64-dev libopenblas64-dev libblis64-dev
   libopenblas64-0-serial libblis64-4-serial
-  octave "$octave_dev" libopenblas0-pthread
+  octave octave-dev libopenblas0-pthread
   octave-parallel
   gnuplot-nox fonts-freefont-otf
   debootstrap

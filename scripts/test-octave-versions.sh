@@ -73,8 +73,8 @@ in_chroot() {
 # installed into a new tree, and into a cached tree that lacks one of them.
 extra_packages="g++ make binutils util-linux procps"
 
-# A Debian tree with Octave, its build dependencies (octave-dev from Debian
-# 13 on, liboctave-dev before) and the tools the suite's checks use.
+# A Debian tree with Octave, its build dependencies (octave-dev; in a tree
+# that lacks it, the older liboctave-dev) and the tools the suite's checks use.
 prepare() {
   local suite=$1 tree=$cache/$1
   if [ -f "$tree/.velmora-ready" ]; then

@@ -1,4 +1,4 @@
-// The six index-list plug-ins' cases.
+// The index-list plug-ins' cases.
 #include "case_table.h"
 
 #include "scatter_failures.h"

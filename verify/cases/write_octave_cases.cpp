@@ -17,8 +17,13 @@
 // holds no element data, the refusal of one output too many, whether it
 // updates a private copy of input 1, and a call that applies no pair.
 //
+// Before it writes them, it checks the rules every plug-in of the list must
+// meet (brokenRules, below): each broken one is printed, naming the plug-in
+// and the rule, and it writes nothing and fails, which stops the build.
+//
 //   write_octave_cases <caseTable.m> <pluginFacts.m>
 #include "array_form.h"
+#include "case_seed.h"
 #include "case_table.h"
 #include "catalogue.h"
 #include "plugin_list.h"
@@ -276,6 +281,87 @@ bool givesInputOneBack(const cases::Case& c) {
     return outputOneIs(p, held[0]);
 }
 
+// The first case of `own` that Octave can express (one of `expressible`) and
+// that gives input 1 back untouched: a call that applies no pair.
+const cases::Case* noPairCase(const std::vector<const cases::Case*>& own,
+                              const std::set<const cases::Case*>& expressible) {
+    for (const cases::Case* c : own)
+        if (expressible.count(c) && givesInputOneBack(*c)) return c;
+    return nullptr;
+}
+
+// The cases of `own` that are its help example.
+std::vector<const cases::Case*> helpExamples(const std::vector<const cases::Case*>& own) {
+    std::vector<const cases::Case*> examples;
+    for (const cases::Case* c : own)
+        if (c->helpExample) examples.push_back(c);
+    return examples;
+}
+
+// ---- What every plug-in of the list must have ------------------------------
+//
+// The rules a plug-in meets before the suites can test it, all here: each
+// broken one is named with the plug-in, and stops the build. `files`: the
+// plug-in's builds as the list names them.
+//   help example    one case of its default build, which Octave can express,
+//                   accepted with its outputs and refused with one output
+//                   more (its help text, helpTest and the facts of every
+//                   Octave script start from it)
+//   no-pair case    a plug-in that updates a private copy of input 1 has a
+//                   case of its default build, which Octave can express,
+//                   that applies no pair and gives input 1 back untouched
+//                   (copiesTest, the leak run, the package and build-script
+//                   tests call it)
+//   fuzz seed       every build has a case the fuzz harness can read
+//   benchmark call  every build's reference entry draws calls (the rows that
+//                   measure every plug-in file, bench/drawn_calls.cpp)
+std::vector<std::string> brokenRules(const std::string& name, const std::vector<std::string>& files,
+                                     const std::set<const cases::Case*>& expressible) {
+    std::vector<std::string> broken;
+    const auto rule = [&](const std::string& which, const std::string& why) {
+        broken.push_back("plug-in " + name + ": rule \"" + which + "\": " + why);
+    };
+    const reference::PluginReference& r = reference::pluginReference(name);
+    const std::vector<const cases::Case*> own = cases::casesOf(name);
+
+    const std::vector<const cases::Case*> examples = helpExamples(own);
+    if (examples.size() != 1) {
+        rule("help example", std::to_string(examples.size()) +
+                                 " cases of its default build are its help example, not one "
+                                 "(helpExample in its family's table, verify/cases/)");
+    } else {
+        const cases::Case& example = *examples[0];
+        const cases::CaseInputs in = cases::inputsOf(example);
+        if (!octaveInputs(example, in))
+            rule("help example", "Octave cannot express its help example " + example.name);
+        else if (predictionOf(example, in, r.nlhs).failure)
+            rule("help example", "its help example " + example.name + " is refused with its outputs");
+        else if (!predictionOf(example, in, r.nlhs + 1).failure)
+            rule("help example",
+                 "its help example " + example.name + " succeeds with one output too many");
+    }
+
+    if (r.allocation.unsharesInputOne && !noPairCase(own, expressible))
+        rule("no-pair case", "it updates a private copy of input 1, but no case of its default "
+                             "build that Octave can express applies no pair and gives input 1 "
+                             "back: add one to its family's table (verify/cases/)");
+
+    for (const std::string& file : files) {
+        const std::vector<const cases::Case*> built = cases::casesOf(file);
+        if (std::none_of(built.begin(), built.end(),
+                         [](const cases::Case* c) { return fuzz::seedOf(*c).has_value(); }))
+            rule("fuzz seed", "no case of its build " + file +
+                                  " is one the fuzz harness can read (verify/fuzz/fuzz_inputs.h): "
+                                  "add one to its family's table (verify/cases/)");
+        if (!reference::pluginReference(file).random)
+            rule("benchmark call", "the reference entry of its build " + file +
+                                       " draws no calls, so no benchmark measures it: give it a "
+                                       "random-call maker in its family's reference "
+                                       "(verify/reference/)");
+    }
+    return broken;
+}
+
 std::string cellOf(const std::vector<std::string>& expressions) {
     std::string s = "{";
     for (size_t k = 0; k < expressions.size(); ++k) s += (k ? ", " : "") + expressions[k];
@@ -288,25 +374,13 @@ std::string pluginFacts(const std::string& name, const std::string& family,
                         const std::set<const cases::Case*>& expressible) {
     const reference::PluginReference& r = reference::pluginReference(name);
     const std::vector<const cases::Case*> own = cases::casesOf(name);
-    const auto fail = [&](const std::string& why) {
-        return std::runtime_error("plug-in " + name + " (verify/cases/): " + why);
-    };
 
-    std::vector<const cases::Case*> examples;
-    for (const cases::Case* c : own)
-        if (c->helpExample) examples.push_back(c);
-    if (examples.size() != 1)
-        throw fail(std::to_string(examples.size()) + " cases of its default build are its help "
-                   "example, not one");
-    const cases::Case& example = *examples[0];
+    // The rules hold (brokenRules): one help example, accepted, refused with
+    // one output too many.
+    const cases::Case& example = *helpExamples(own).at(0);
     const cases::CaseInputs exampleInputs = cases::inputsOf(example);
-    const std::optional<std::string> valid = octaveInputs(example, exampleInputs);
-    if (!valid) throw fail("Octave cannot express its help example " + example.name);
-    if (predictionOf(example, exampleInputs, r.nlhs).failure)
-        throw fail("its help example " + example.name + " is refused with its outputs");
+    const std::string valid = *octaveInputs(example, exampleInputs);
     const reference::Prediction tooMany = predictionOf(example, exampleInputs, r.nlhs + 1);
-    if (!tooMany.failure)
-        throw fail("its help example " + example.name + " succeeds with one output too many");
 
     // Every identifier a failure of this build may carry.
     std::set<std::string> identifiers = {tooMany.failure->identifier};
@@ -328,15 +402,12 @@ std::string pluginFacts(const std::string& name, const std::string& family,
 
     // The first case that gives input 1 back untouched.
     std::string emptyUpdate = "{}";
-    for (const cases::Case* c : own) {
-        if (!expressible.count(c) || !givesInputOneBack(*c)) continue;
+    if (const cases::Case* c = noPairCase(own, expressible))
         emptyUpdate = "{" + *octaveInputs(*c, cases::inputsOf(*c)) + "}";
-        break;
-    }
 
     std::ostringstream s;
     s << "  facts(end + 1) = struct(\"name\", " << quoted(name) << ", \"family\", " << quoted(family)
-      << ", \"outputs\", " << r.nlhs << ", \"valid\", {{" << *valid << "}}, \"identifiers\", {"
+      << ", \"outputs\", " << r.nlhs << ", \"valid\", {{" << valid << "}}, \"identifiers\", {"
       << cellOf(identifierTexts) << "}, \"refusals\", {" << cellOf(refusals)
       << "}, \"tooManyOutputs\", {"
       << cellOf({quoted(tooMany.failure->identifier), quoted(name + ": " + tooMany.failure->message)})
@@ -389,14 +460,30 @@ int main(int argc, char** argv) {
                  "                 \"refused\", {}, \"printed\", {}, \"helpExample\", {});\n"
               << body.str() << "end\n";
 
-        // One element per name, in the order the list first names them.
-        std::ostringstream facts;
-        std::vector<std::string> named;
+        // The names in the order the list first names them, each with its
+        // family and its builds.
+        struct Named {
+            std::string name, family;
+            std::vector<std::string> files;
+        };
+        std::vector<Named> named;
         for (const registry::ListedPlugin& p : registry::registeredPlugins()) {
-            if (std::find(named.begin(), named.end(), p.name) != named.end()) continue;
-            named.push_back(p.name);
-            facts << pluginFacts(p.name, p.family, expressible);
+            auto it = std::find_if(named.begin(), named.end(),
+                                   [&](const Named& n) { return n.name == p.name; });
+            if (it == named.end()) it = named.insert(named.end(), Named{p.name, p.family, {}});
+            it->files.push_back(p.file());
         }
+        bool holds = true;
+        for (const Named& n : named)
+            for (const std::string& broken : brokenRules(n.name, n.files, expressible)) {
+                std::cerr << "write_octave_cases: " << broken << "\n";
+                holds = false;
+            }
+        if (!holds) return 1;
+
+        // One element per name.
+        std::ostringstream facts;
+        for (const Named& n : named) facts << pluginFacts(n.name, n.family, expressible);
         const std::string factsText =
             "function facts = pluginFacts()\n"
             "  % facts = pluginFacts(): what the Octave suite knows of every plug-in of the\n"

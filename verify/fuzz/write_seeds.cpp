@@ -4,12 +4,11 @@
 // own: <build folder>_<case>, as the builds of one plug-in share their
 // seeds), and the help example of each build once more for every count of
 // allocations the host gives before it fails (<case>_allocations_fail_after_<k>).
-// Fails, naming it, where a registered build has no seed.
+// That every registered build has a seed the build checks when it writes the
+// cases (write_octave_cases), with the other rules a plug-in must meet.
 //   write_seeds <folder>
+#include "case_seed.h"
 #include "case_table.h"
-#include "catalogue.h"
-#include "call_shape.h"
-#include "fuzz_inputs.h"
 #include "plugin_list.h"
 
 #include <filesystem>
@@ -17,16 +16,7 @@
 #include <iostream>
 #include <map>
 
-namespace {
-
 using namespace velmora;
-using fuzz::Role;
-
-std::vector<Role> rolesOf(const std::string& file) {
-    return fuzz::callShapeOf(reference::pluginReference(file)).roles;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -40,7 +30,6 @@ int main(int argc, char** argv) {
     size_t unsaid = 0;
     for (const registry::ListedPlugin& listed : registry::registeredPlugins()) {
         const std::string file = listed.file();
-        const std::vector<Role> roles = rolesOf(file);
         const std::string dir = file.find('/') == std::string::npos
                                     ? ""
                                     : file.substr(0, file.rfind('/')) + "_";
@@ -52,11 +41,7 @@ int main(int argc, char** argv) {
             ++written[file];
         };
         for (const cases::Case* c : cases::casesOf(file)) {
-            const cases::CaseInputs in = cases::inputsOf(*c);
-            std::vector<cases::ArrayForm> forms;
-            for (const embedded::Value& v : in.held) forms.push_back(cases::formOf(v));
-            const auto bytes =
-                fuzz::encodeCall(c->nlhs, forms, roles, c->sharesInputOne, c->sameArray, {});
+            const auto bytes = fuzz::seedOf(*c);
             if (!bytes) {
                 ++unsaid;
                 continue;
@@ -64,15 +49,8 @@ int main(int argc, char** argv) {
             write(c->name, *bytes);
             if (!c->helpExample) continue;
             for (size_t k = 0; k <= 3; ++k)
-                if (const auto faulty = fuzz::encodeCall(c->nlhs, forms, roles, c->sharesInputOne,
-                                                         c->sameArray, k))
+                if (const auto faulty = fuzz::seedOf(*c, k))
                     write(c->name + "_allocations_fail_after_" + std::to_string(k), *faulty);
-        }
-        if (!written[file]) {
-            std::cerr << "write_seeds: plug-in build " << file
-                      << " has no case the harness can read: add one to its family's table "
-                         "(verify/cases/)\n";
-            return 1;
         }
     }
     size_t total = 0;

@@ -10,6 +10,7 @@
 #include "nearest_node_walk.h"
 #include "plugin_calls.h"
 #include "run_case.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ using namespace velmora::embedded;
 namespace {
 
 namespace catalogue = velmora::grids;
+namespace sweep = velmora::reference::sweep;
 using velmora::messageOf;
 constexpr const char* kInvalidInput = catalogue::kInvalidInput;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -620,14 +622,16 @@ TEST(NearestNodeWalkAgainstReference, EveryFamilyAtEverySwitchPoint) {
     for (const auto& [family, make] : families())
         for (auto [n1, n2] : walkSizes()) {
             SCOPED_TRACE(family + " " + std::to_string(n1) + " x " + std::to_string(n2));
-            std::mt19937_64 gen(n1 * 31 + n2);
+            std::mt19937_64 gen(sweep::seed(n1 * 31 + n2));
+            SCOPED_TRACE(sweep::describe(sweep::seed(n1 * 31 + n2)));
             expectWalksAsReference(make(n1, n2, gen));
         }
 }
 
 TEST(NearestNodeWalkAgainstReference, ManyRandomPairsWithNearTies) {
-    std::mt19937_64 gen(20261221);
-    for (int trial = 0; trial < 300; ++trial) {
+    std::mt19937_64 gen(sweep::seed(20261221));
+    SCOPED_TRACE(sweep::describe(sweep::seed(20261221)));
+    for (size_t trial = 0; trial < sweep::count(300); ++trial) {
         const size_t n1 = 2 + gen() % 3000, n2 = 257 + gen() % 3000;
         const auto& [family, make] = families()[gen() % families().size()];
         SCOPED_TRACE(family + " " + std::to_string(n1) + " x " + std::to_string(n2));

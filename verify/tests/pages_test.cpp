@@ -12,6 +12,7 @@
 #include "page_reference.h"
 #include "recording_blas.h"
 #include "run_case.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+namespace sweep = velmora::reference::sweep;
 
 using namespace velmora::embedded;
 using namespace velmora::testing;
@@ -168,7 +171,8 @@ const std::vector<ShapeCase> kShapes = {
 };
 
 void checkShapes() {
-    std::mt19937_64 random(20261221);
+    std::mt19937_64 random(sweep::seed(20261221));
+    SCOPED_TRACE(sweep::describe(sweep::seed(20261221)));
     for (const ShapeCase& shape : kShapes) {
         SCOPED_TRACE(std::string(nameOf(shape.product)) + " " +
                      ::testing::PrintToString(shape.blocks) + " with " +

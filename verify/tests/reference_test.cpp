@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "nearest_node_walk.h"
 #include "registered_plugins.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ std::string messageOf(const Prediction& p) { return p.failure ? p.failure->messa
 
 // ---- index-list updates ------------------------------------------------------
 
-// The results and the checking order of the six members are cases of the
+// The results and the checking order of the members are cases of the
 // table (verify/cases/scatter_cases.cpp), which the plug-ins and this
 // reference must both give.
 
@@ -512,8 +513,8 @@ TEST(PluginCatalogue, ItsRandomCallsHoldItsOperands) {
         SCOPED_TRACE(r.file);
         ASSERT_TRUE(r.random);
         for (size_t size : {0, 1, 9, 100, 3000})
-            for (unsigned seed = 1; seed <= 4; ++seed) {
-                SCOPED_TRACE("size " + std::to_string(size) + ", seed " + std::to_string(seed));
+            for (unsigned seed : sweep::seeds(4)) {
+                SCOPED_TRACE("size " + std::to_string(size) + ", " + sweep::describe(seed));
                 const std::vector<Value> inputs = randomCall(r, size, seed);
                 ASSERT_EQ(inputs.size(), r.operands.size());
                 for (size_t k = 0; k < inputs.size(); ++k)
@@ -530,11 +531,12 @@ TEST(PluginCatalogue, ItsRandomCallsHoldItsOperands) {
 // The index-list calls end both ways: every pair applied, or a stop at a
 // failing pair, at times beyond the first eight pairs.
 TEST(ScatterReference, RandomCallsStopAtAFailingPairNowAndThen) {
+    SCOPED_TRACE(sweep::describe());
     for (const PluginReference& r : scatterReferences()) {
         SCOPED_TRACE(r.file);
         size_t completed = 0, stopped = 0, stoppedLate = 0;
         for (size_t size : {9, 17, 100})
-            for (unsigned seed = 1; seed <= 16; ++seed) {
+            for (unsigned seed : sweep::seeds(16)) {
                 const std::vector<Value> inputs = randomCall(r, size, seed);
                 const Prediction p = r.predict(of(r.nlhs, inputs));
                 if (!p.failure) {
@@ -570,10 +572,11 @@ TEST(ScatterReference, RandomCallsStopAtAFailingPairNowAndThen) {
 // Some random lookups are long enough, and of alike enough densities, for
 // the side-by-side walk of the lanes.
 TEST(GridReference, RandomCallsReachTheSideBySideWalk) {
+    SCOPED_TRACE(sweep::describe());
     namespace walk = velmora::grids::detail;
     const PluginReference& r = pluginReference("nearestNodeLookup");
     size_t sideBySide = 0;
-    for (unsigned seed = 1; seed <= 8; ++seed) {
+    for (unsigned seed : sweep::seeds(8)) {
         const std::vector<Value> inputs = randomCall(r, 3000, seed);
         const uint64_t n1 = inputs[0].elements(), n2 = inputs[1].elements();
         sideBySide += n1 / walk::kDenserGrid1 <= n2 && n2 / walk::kDenserGrid2 <= n1 &&
@@ -585,11 +588,12 @@ TEST(GridReference, RandomCallsReachTheSideBySideWalk) {
 // The random page stacks: symmetric blocks, at times several to a page and
 // several pages.
 TEST(PageReference, RandomCallsStackSymmetricBlocksOnSeveralPages) {
+    SCOPED_TRACE(sweep::describe());
     for (const PluginReference& r : pageReferences()) {
         SCOPED_TRACE(r.file);
         size_t stacked = 0;
         for (size_t size : {9, 100, 1000})
-            for (unsigned seed = 1; seed <= 4; ++seed) {
+            for (unsigned seed : sweep::seeds(4)) {
                 const std::vector<Value> inputs = randomCall(r, size, seed);
                 const Input H(inputs[0]);
                 const size_t n = H.dims[1], blocks = H.dims[0] / n,

@@ -8,6 +8,7 @@
 #include "embedded_host.h"
 #include "plugin_calls.h"
 #include "registered_plugins.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ class OneOutputTooMany : public ::testing::TestWithParam<RegisteredPlugin> {};
 // and sixteen, and large enough for the lookup's side-by-side walk (the
 // makers cap what would take long to predict).
 constexpr size_t kSizes[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 64, 100, 1000, 3000};
-constexpr unsigned kSeeds = 8;
+constexpr unsigned kSeeds = 8;  // by default (sweep.h)
 
 TEST_P(RandomCalls, MatchTheirReference) {
     const PluginReference& r = velmora::reference::pluginReference(GetParam().file);
@@ -43,8 +44,9 @@ TEST_P(RandomCalls, MatchTheirReference) {
                           << " has no random-call maker: give it one in its family's header";
     size_t produced = 0;
     for (size_t size : kSizes)
-        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-            SCOPED_TRACE("size " + std::to_string(size) + ", seed " + std::to_string(seed));
+        for (unsigned seed : velmora::reference::sweep::seeds(kSeeds)) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", " +
+                         velmora::reference::sweep::describe(seed));
             std::seed_seq sequence{static_cast<unsigned>(size), seed};
             std::mt19937_64 random(sequence);
             const std::vector<Value> inputs = r.random(random, size);

@@ -1,4 +1,4 @@
-// The six index-list plug-ins, loaded and called through the embedded host.
+// The index-list plug-ins, loaded and called through the embedded host.
 #include "case_table.h"
 #include "double_compare.h"
 #include "embedded_host.h"

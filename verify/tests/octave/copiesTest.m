@@ -1,4 +1,4 @@
-% The arrays the Octave binding makes: private copies of input 1 (the five
+% The arrays the Octave binding makes: private copies of input 1 (the
 % in-place members, and scatterSumScaled's copy) bit for bit, signalling NaN
 % payloads included, in every shape from a scalar (held by Octave as a
 % scalar value) to 10^5 elements; the caller's variable and its copies as

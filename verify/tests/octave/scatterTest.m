@@ -1,4 +1,4 @@
-% The six index-list plug-ins called from Octave code: the caller's variables
+% The index-list plug-ins called from Octave code: the caller's variables
 % after the in-place members, the diagnostic line, output counts, and random
 % data against accumarray. Their results and refusals on set calls are the
 % case table's (casesTest).
