@@ -25,6 +25,12 @@ packages=(
   clang-14 libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest
   wine wine64 wine32:i386
+  clang
+  lld
+  llvm
+  libc++-dev
+  libc++abi-dev
+  libnewlib-dev
 )
 
 # Wine's 32-bit half (wine32) comes from the i386 architecture.

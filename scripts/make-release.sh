@@ -6,12 +6,18 @@
 #     velmora/win32/nearestNodeLookup.mexw32 (.m)   the 32-bit Windows lookup
 #   build/velmora-<version>-matlab-glnxa64.zip    MATLAB on Linux
 #     velmora/<name>.mexa64 and velmora/<name>.m    every plug-in, its help
+#   build/velmora-<version>-matlab-macos.zip      MATLAB on macOS
+#     velmora/<name>.mexmaci64, <name>.mexmaca64    every plug-in for Intel and
+#       and velmora/<name>.m                        Apple silicon, its help
+#     velmora/<build>/nearestNodeLookup.*           the lookup's other builds
 #   and in each
 #     velmora/Contents.m                            what `help velmora` lists
 #     velmora/LICENSE, velmora/README.txt
-# from the Windows cross-builds (build-win64/, build-win32/) and MATLAB's
-# Linux build (build-glnxa64/), which it makes first when they are missing
-# (scripts/build-windows.sh, scripts/build-matlab-linux.sh). The files come
+# from the Windows cross-builds (build-win64/, build-win32/), MATLAB's
+# Linux build (build-glnxa64/) and the macOS cross-builds (build-maci64/,
+# build-maca64/), which it makes first when they are missing
+# (scripts/build-windows.sh, scripts/build-matlab-linux.sh,
+# scripts/build-macos.sh). The files come
 # from each build's plug-in list: every default build of build-win64 and of
 # build-glnxa64, and the build of build-win32 compiled as the 32-bit Windows
 # lookup (VELMORA_GRID_BUILD_WIN32). Prints each archive's contents and path.
@@ -28,6 +34,8 @@ if [ "${1:-}" = --test ]; then test=1; shift; fi
 win64=${VELMORA_WIN64_BUILD_DIR:-build-win64}
 win32=${VELMORA_WIN32_BUILD_DIR:-build-win32}
 glnxa64=${VELMORA_GLNXA64_BUILD_DIR:-build-glnxa64}
+maci64=build-maci64
+maca64=build-maca64
 out=${VELMORA_RELEASE_DIR:-build}
 if [ ! -f "$win64/velmora-plugins.txt" ] || [ ! -f "$win32/velmora-plugins.txt" ]; then
   bash scripts/build-windows.sh
@@ -35,7 +43,10 @@ fi
 if [ ! -f "$glnxa64/velmora-plugins.txt" ]; then
   VELMORA_GLNXA64_BUILD_DIR=$glnxa64 bash scripts/build-matlab-linux.sh
 fi
-for tree in "$win64" "$win32" "$glnxa64"; do
+if [ ! -f "$maci64/velmora-plugins.txt" ] || [ ! -f "$maca64/velmora-plugins.txt" ]; then
+  bash scripts/build-macos.sh
+fi
+for tree in "$win64" "$win32" "$glnxa64" "$maci64" "$maca64"; do
   cmake --build "$tree" -j "${VELMORA_BUILD_JOBS:-$(nproc)}" >/dev/null
 done
 
@@ -153,6 +164,50 @@ been run in MATLAB itself. BSD 3-Clause licence (LICENSE).
 EOF
 write_archive "$stage/glnxa64" "velmora-$version-matlab-glnxa64"
 glnxa64_archive=$archive
+
+# ---- MATLAB on macOS ---------------------------------------------------------
+
+dest=$stage/macos/velmora
+stage_defaults "$maci64" .mexmaci64 "$dest"
+stage_defaults "$maca64" .mexmaca64 "$dest"
+# The lookup's other builds, in their folders, for both processors.
+while read -r plugin folder; do
+  [ "$folder" = . ] && continue
+  mkdir -p "$dest/$folder"
+  cp "$maci64/plugins/$folder/$plugin.mexmaci64" "$maca64/plugins/$folder/$plugin.mexmaca64" \
+     "$maci64/help/$folder/$plugin.m" "$dest/$folder/"
+done < <(plugin_fields "$maci64/velmora-plugins.txt" name folder)
+cat > "$dest/README.txt" <<EOF
+velmora kernels $version for MATLAB on macOS (Intel: maci64; Apple silicon: maca64)
+
+$count compiled numeric kernels (MEX files) for the inner loops of discretised
+dynamic problems. No compiler is needed; each plug-in is here twice,
+<name>.mexmaci64 for Intel Macs (macOS 10.11 or later) and <name>.mexmaca64
+for Apple silicon (macOS 11 or later), and MATLAB loads its own:
+
+  1. Unzip this archive anywhere, e.g. ~/toolboxes (it holds one folder, velmora).
+  2. These files are not notarized: clear the quarantine flag macOS puts on
+     downloaded files, in Terminal:
+       xattr -dr com.apple.quarantine ~/toolboxes/velmora
+  3. In MATLAB:  addpath("~/toolboxes/velmora")
+  4. Call:       $first_call
+
+"help velmora" lists the plug-ins; "help <name>" gives the inputs, outputs,
+every error, pitfalls and an example. Index lists are uint32. The folders
+hold the lookup's other builds, for both processors.
+
+How these files are tested: built by Debian's clang and ld64.lld without an
+Apple SDK, against text stubs of MATLAB's libraries. Each loads only
+@rpath/libmx.dylib, @rpath/libmex.dylib, @rpath/libmwblas.dylib (the page
+products) and /usr/lib/libSystem.B.dylib, imports from it only the C library
+functions of an allow-list, exports only mexFunction (and
+mexfilerequiredapiversion) and holds no fused multiply-add instruction; the
+arm64 files carry an ad-hoc signature whose page hashes are checked. They
+have never been loaded by macOS itself nor run in MATLAB. BSD 3-Clause
+licence (LICENSE).
+EOF
+write_archive "$stage/macos" "velmora-$version-matlab-macos"
+macos_archive=$archive
 
 if [ "$test" = 1 ]; then
   unpacked=$stage/unpacked-glnxa64
