@@ -14,29 +14,40 @@
 # verify/macos/). The suites run the files in a Linux tree of their own with
 # the Mach-O loader (docs/macos.md, scripts/build-macos.sh).
 #
-# Include before the plug-in directories; does nothing outside macOS.
+# Include before the plug-in directories; outside macOS it only names the
+# plug-ins' ending in such a suite tree.
 
-set(VELMORA_MACOS FALSE)
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
-  return()
-endif()
-set(VELMORA_MACOS TRUE)
-
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  set(VELMORA_PLUGIN_SUFFIX .mexmaci64)
+# The two platforms, by processor (as Darwin and as Linux name it): the MEX
+# file's ending, Mach-O's CPU type and the minimum macOS.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   set(VELMORA_MACOS_PLATFORM maci64)
   set(VELMORA_MACHO_CPU X86_64)
   set(VELMORA_MACHO_ARCH x86_64)
   set(VELMORA_MACOS_MINIMUM 10.11)
-elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm64")
-  set(VELMORA_PLUGIN_SUFFIX .mexmaca64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm64|aarch64)$")
   set(VELMORA_MACOS_PLATFORM maca64)
   set(VELMORA_MACHO_CPU ARM64)
   set(VELMORA_MACHO_ARCH arm64)
   set(VELMORA_MACOS_MINIMUM 11.0)
-else()
+endif()
+
+set(VELMORA_MACOS FALSE)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  # A Linux tree that runs the suites on a macOS tree's files
+  # (scripts/build-macos.sh): its embedded host opens plug-ins with the
+  # Mach-O loader (VELMORA_MACHO_PLUGINS, verify/macho/) under this
+  # processor's MEX file name, from the directory VELMORA_PLUGIN_DIR names
+  # when the suites run (the macOS tree's plugins/).
+  if(VELMORA_MACHO_PLUGINS AND VELMORA_MACOS_PLATFORM)
+    set(VELMORA_PLUGIN_SUFFIX .mex${VELMORA_MACOS_PLATFORM})
+  endif()
+  return()
+endif()
+set(VELMORA_MACOS TRUE)
+if(NOT VELMORA_MACOS_PLATFORM)
   message(FATAL_ERROR "velmora: macOS builds are for x86_64 or arm64, not ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
+set(VELMORA_PLUGIN_SUFFIX .mex${VELMORA_MACOS_PLATFORM})
 # The stubs' target, as text-based stubs name it.
 set(VELMORA_TBD_TARGET ${VELMORA_MACHO_ARCH}-macos)
 

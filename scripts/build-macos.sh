@@ -10,7 +10,10 @@
 # (cmake/VelmoraMacos.cmake).
 #   --test   also runs each tree's ctest: the checks of every file (Mach-O
 #            bundle of the right CPU, exports, libraries, imported names,
-#            minimum macOS, no fused multiply-add, arm64 code signature)
+#            minimum macOS, no fused multiply-add, arm64 code signature);
+#            then, where the Mach-O loader is there (verify/macho/), every
+#            suite on the Intel files: build-maci64-suites/, a Linux tree
+#            whose embedded host opens build-maci64/plugins/ with it
 # Extra arguments go to both configure steps. $VELMORA_BUILD_JOBS: jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,4 +39,16 @@ if [ "$test" = 1 ]; then
   for platform in maci64 maca64; do
     ctest --test-dir "build-$platform" -j "$jobs" --output-on-failure
   done
+  if [ -f verify/macho/CMakeLists.txt ]; then
+    # The suites' programs are Linux's; the plug-ins they load are the Mach-O
+    # files of the tree beside them (the same registry names them in both).
+    suites=build-maci64-suites
+    cmake -S . -B "$suites" -DCMAKE_BUILD_TYPE=Release -DVELMORA_MACHO_PLUGINS=ON \
+          -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF "$@" > "$suites.configure.log" ||
+      { cat "$suites.configure.log"; exit 1; }
+    rm -f "$suites.configure.log"
+    cmake --build "$suites" -j "$jobs"
+    VELMORA_PLUGIN_DIR=$PWD/build-maci64/plugins \
+      ctest --test-dir "$suites" -j "$jobs" --output-on-failure
+  fi
 fi
