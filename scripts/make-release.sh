@@ -18,14 +18,17 @@
 # build-maca64/), which it makes first when they are missing
 # (scripts/build-windows.sh, scripts/build-matlab-linux.sh,
 # scripts/build-macos.sh). The files come
-# from each build's plug-in list: every default build of build-win64 and of
-# build-glnxa64, and the build of build-win32 compiled as the 32-bit Windows
+# from each build's plug-in list: every default build of build-win64, of
+# build-glnxa64 and of the macOS trees (with the lookup's other builds there),
+# and the build of build-win32 compiled as the 32-bit Windows
 # lookup (VELMORA_GRID_BUILD_WIN32). Prints each archive's contents and path.
 #   --test  then unpacks each archive and runs the case tables on the files
 #           it holds: on Linux, the .mexa64 files by the suite of
 #           build-glnxa64, whose host stands in as libmx.so, libmex.so and
 #           libmwblas.so; in a Windows process (Wine), the 64-bit files by
-#           the 64-bit suite, the 32-bit lookup by the 32-bit one
+#           the 64-bit suite, the 32-bit lookup by the 32-bit one;
+#           where the Mach-O loader is there (verify/macho/), the Intel macOS
+#           files by the suite of build-maci64-suites (scripts/build-macos.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
@@ -236,4 +239,14 @@ if [ "$test" = 1 ]; then
     "$win32/bin/cases_test.exe" --gtest_brief=1 \
     --gtest_filter="Table/Cases.*/${below//\//_}_*"
   echo "release: the Windows archive's MEX files pass their cases in a Windows process"
+
+  if [ -f verify/macho/CMakeLists.txt ]; then
+    suites=build-maci64-suites
+    [ -x "$suites/verify/tests/cases_test" ] || bash scripts/build-macos.sh --test
+    unpacked=$stage/unpacked-macos
+    unpack "$macos_archive" "$unpacked"
+    VELMORA_PLUGIN_DIR=$unpacked/velmora "$suites/verify/tests/cases_test" --gtest_brief=1 \
+      --gtest_filter="$default_cases"
+    echo "release: the macOS archive's Intel MEX files pass their cases under the Mach-O loader"
+  fi
 fi
