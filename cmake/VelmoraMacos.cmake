@@ -38,8 +38,16 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # Mach-O loader (VELMORA_MACHO_PLUGINS, verify/macho/) under this
   # processor's MEX file name, from the directory VELMORA_PLUGIN_DIR names
   # when the suites run (the macOS tree's plugins/).
+  # run-program.sh runs one of the tree's programs as its tests do (under
+  # the cross-compiling emulator, where there is one), for the scripts.
   if(VELMORA_MACHO_PLUGINS AND VELMORA_MACOS_PLATFORM)
     set(VELMORA_PLUGIN_SUFFIX .mex${VELMORA_MACOS_PLATFORM})
+    set(emulator "")
+    foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
+      string(APPEND emulator "'${word}' ")
+    endforeach()
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/run-program.sh
+         CONTENT "# Written by cmake/VelmoraMacos.cmake.\nexec @emulator@\"$@\"\n" @ONLY)
   endif()
   return()
 endif()

@@ -12,8 +12,10 @@
 #            bundle of the right CPU, exports, libraries, imported names,
 #            minimum macOS, no fused multiply-add, arm64 code signature);
 #            then, where the Mach-O loader is there (verify/macho/), every
-#            suite on the Intel files: build-maci64-suites/, a Linux tree
-#            whose embedded host opens build-maci64/plugins/ with it
+#            suite on the files: build-maci64-suites/ and
+#            build-maca64-suites/, Linux trees (x86_64 natively, aarch64
+#            under qemu-aarch64-static) whose embedded host opens
+#            build-maci64/plugins/ or build-maca64/plugins/ with it
 # Extra arguments go to both configure steps. $VELMORA_BUILD_JOBS: jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,15 +42,22 @@ if [ "$test" = 1 ]; then
     ctest --test-dir "build-$platform" -j "$jobs" --output-on-failure
   done
   if [ -f verify/macho/CMakeLists.txt ]; then
-    # The suites' programs are Linux's; the plug-ins they load are the Mach-O
-    # files of the tree beside them (the same registry names them in both).
-    suites=build-maci64-suites
-    cmake -S . -B "$suites" -DCMAKE_BUILD_TYPE=Release -DVELMORA_MACHO_PLUGINS=ON \
-          -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF "$@" > "$suites.configure.log" ||
-      { cat "$suites.configure.log"; exit 1; }
-    rm -f "$suites.configure.log"
-    cmake --build "$suites" -j "$jobs"
-    VELMORA_PLUGIN_DIR=$PWD/build-maci64/plugins \
-      ctest --test-dir "$suites" -j "$jobs" --output-on-failure
+    # The suites' programs are Linux's (natively on x86_64; for aarch64
+    # cross-compiled, run under qemu-aarch64-static); the plug-ins they load
+    # are the Mach-O files of the tree beside them (the same registry names
+    # them in both).
+    declare -A suite_options=([maci64]=""
+      [maca64]="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake")
+    for platform in maci64 maca64; do
+      suites=build-$platform-suites
+      # shellcheck disable=SC2086
+      cmake -S . -B "$suites" -DCMAKE_BUILD_TYPE=Release -DVELMORA_MACHO_PLUGINS=ON \
+            -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF ${suite_options[$platform]} "$@" \
+            > "$suites.configure.log" || { cat "$suites.configure.log"; exit 1; }
+      rm -f "$suites.configure.log"
+      cmake --build "$suites" -j "$jobs"
+      VELMORA_PLUGIN_DIR=$PWD/build-$platform/plugins \
+        ctest --test-dir "$suites" -j "$jobs" --output-on-failure
+    done
   fi
 fi

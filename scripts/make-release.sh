@@ -27,8 +27,9 @@
 #           build-glnxa64, whose host stands in as libmx.so, libmex.so and
 #           libmwblas.so; in a Windows process (Wine), the 64-bit files by
 #           the 64-bit suite, the 32-bit lookup by the 32-bit one;
-#           where the Mach-O loader is there (verify/macho/), the Intel macOS
-#           files by the suite of build-maci64-suites (scripts/build-macos.sh)
+#           where the Mach-O loader is there (verify/macho/), the macOS files
+#           by the suites of build-maci64-suites and build-maca64-suites
+#           (scripts/build-macos.sh; the arm64 files under qemu)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
@@ -173,12 +174,13 @@ glnxa64_archive=$archive
 dest=$stage/macos/velmora
 stage_defaults "$maci64" .mexmaci64 "$dest"
 stage_defaults "$maca64" .mexmaca64 "$dest"
-# The lookup's other builds, in their folders, for both processors.
-while read -r plugin folder; do
-  [ "$folder" = . ] && continue
-  mkdir -p "$dest/$folder"
-  cp "$maci64/plugins/$folder/$plugin.mexmaci64" "$maca64/plugins/$folder/$plugin.mexmaca64" \
-     "$maci64/help/$folder/$plugin.m" "$dest/$folder/"
+# The lookup's other builds, in their folders, for both processors (plugin
+# and folder still name the 32-bit Windows lookup, for --test).
+while read -r other build; do
+  [ "$build" = . ] && continue
+  mkdir -p "$dest/$build"
+  cp "$maci64/plugins/$build/$other.mexmaci64" "$maca64/plugins/$build/$other.mexmaca64" \
+     "$maci64/help/$build/$other.m" "$dest/$build/"
 done < <(plugin_fields "$maci64/velmora-plugins.txt" name folder)
 cat > "$dest/README.txt" <<EOF
 velmora kernels $version for MATLAB on macOS (Intel: maci64; Apple silicon: maca64)
@@ -241,12 +243,15 @@ if [ "$test" = 1 ]; then
   echo "release: the Windows archive's MEX files pass their cases in a Windows process"
 
   if [ -f verify/macho/CMakeLists.txt ]; then
-    suites=build-maci64-suites
-    [ -x "$suites/verify/tests/cases_test" ] || bash scripts/build-macos.sh --test
     unpacked=$stage/unpacked-macos
     unpack "$macos_archive" "$unpacked"
-    VELMORA_PLUGIN_DIR=$unpacked/velmora "$suites/verify/tests/cases_test" --gtest_brief=1 \
-      --gtest_filter="$default_cases"
-    echo "release: the macOS archive's Intel MEX files pass their cases under the Mach-O loader"
+    # Both processors' files lie side by side; each suite tree loads its own
+    # by their ending (the arm64 one under qemu-aarch64-static).
+    for suites in build-maci64-suites build-maca64-suites; do
+      [ -x "$suites/verify/tests/cases_test" ] || bash scripts/build-macos.sh --test
+      VELMORA_PLUGIN_DIR=$unpacked/velmora sh "$suites/run-program.sh" \
+        "$suites/verify/tests/cases_test" --gtest_brief=1 --gtest_filter="$default_cases"
+    done
+    echo "release: the macOS archive's MEX files pass their cases under the Mach-O loader"
   fi
 fi
