@@ -21,7 +21,7 @@ void requireDoubles(const mxArray* prhs[], int input, size_t rows, size_t column
 
 }  // namespace
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nrhs != 3) velmora::raise(kArgumentCount);
 
     const size_t n = mxGetM(prhs[0]), N = mxGetN(prhs[0]);
@@ -42,9 +42,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     // The host gives exactly max(nlhs, 1) slots: the sums exist only when asked for.
     const bool wantSums = nlhs >= 2;
     mxArray* defects = mxCreateDoubleMatrix_730(n, N - 1, mxREAL);
-    if (!defects) velmora::raise(kDefectsNotCreated);
+    if (!defects) velmora::raise(kOutOfMemory[0]);
     mxArray* sums = wantSums ? mxCreateDoubleMatrix_730(n, N - 1, mxREAL) : nullptr;
-    if (wantSums && !sums) velmora::raise(kSumsNotCreated);
+    if (wantSums && !sums) velmora::raise(kOutOfMemory[1]);
 
     trapezoidalDefects(n, N, X, F, h, mxGetPr(defects), sums ? mxGetPr(sums) : nullptr);
 

@@ -65,12 +65,13 @@ inline constexpr Failure kUnavailable[3] = {
      "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."},
 };
 
-// The host could not make an output array.
-inline constexpr Failure kDefectsNotCreated{
-    kInternalError, "Internal Error. Output 1 (defects) could not be created: out of memory."};
-inline constexpr Failure kSumsNotCreated{
-    kInternalError,
-    "Internal Error. Output 2 (derivative sums) could not be created: out of memory."};
+// The host could not make an output array: one failure per output, indexed
+// from 0.
+inline constexpr Failure kOutOfMemory[2] = {
+    {kInternalError, "Internal Error. Output 1 (defects) could not be created: out of memory."},
+    {kInternalError,
+     "Internal Error. Output 2 (derivative sums) could not be created: out of memory."},
+};
 
 // The failure a size check's fault names, or null.
 inline constexpr const Failure* failureOf(SizeFault fault) {

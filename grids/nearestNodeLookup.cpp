@@ -8,7 +8,7 @@
 
 #include "array_bytes.h"
 #include "failure.h"
-#include "grid_messages.h"
+#include "grid_failures.h"
 #include "mex_host.h"
 #include "nearest_node_walk.h"
 
@@ -49,8 +49,8 @@ mxArray* createOutput(const Grid& shape, const velmora::Failure& notCreated) {
 
 }  // namespace
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (nrhs != 2) raise(kInputCount);
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (nrhs != 2) raise(kArgumentCount);
     if (nlhs > 2) raise(kOutputCount);
     for (int input = 1; input <= 2; ++input)
         if (!mxIsDouble(prhs[input - 1])) raise(kNotDouble, input);
@@ -64,8 +64,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (grids[0].nodes == 0 && grids[1].nodes != 0) raise(kEmptyGrid1);
 
     // Slot 2 exists only when two outputs are asked for.
-    mxArray* positions = createOutput(grids[1], kPositionsNotCreated);
-    mxArray* distances = nlhs >= 2 ? createOutput(grids[1], kDistancesNotCreated) : nullptr;
+    mxArray* positions = createOutput(grids[1], kOutOfMemory[0]);
+    mxArray* distances = nlhs >= 2 ? createOutput(grids[1], kOutOfMemory[1]) : nullptr;
 
     nearestNodeWalk(grids[0].values, grids[0].nodes, grids[1].values, grids[1].nodes,
                     mxGetPr(positions), distances ? mxGetPr(distances) : nullptr);

@@ -34,9 +34,9 @@
 %         logical, or sparse.
 %       @FAILURE kUnavailable[0]@
 %         (or input 2, 3 by name) data the host could not produce.
-%     @FAILURE_ID kDefectsNotCreated@
-%       @FAILURE kDefectsNotCreated@
-%       @FAILURE kSumsNotCreated@
+%     @FAILURE_ID kOutOfMemory[0]@
+%       @FAILURE kOutOfMemory[0]@
+%       @FAILURE kOutOfMemory[1]@
 %
 %   Pitfalls
 %     The step size multiplies the whole sum F(k) + F(k+1), with no factor

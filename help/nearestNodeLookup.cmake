@@ -61,7 +61,7 @@ set(title_MACOS "macOS")
 set(ascent_phrase_true "both grids tested for strict ascent")
 set(ascent_phrase_false "no ascent test")
 set(style_phrase_messageAlone "messages without identifier")
-velmora_help_failure(invalid_input FAILURE_ID "${help_family}" kInputCount)
+velmora_help_failure(invalid_input FAILURE_ID "${help_family}" kArgumentCount)
 set(style_phrase_identifierAndMessage "errors with the identifier ${invalid_input}")
 # Each build's refusal in the default build's self-test, by whether it tests
 # for ascent: a call it refuses, and the failure (with its input) it raises.

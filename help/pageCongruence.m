@@ -27,7 +27,7 @@
 %     @FAILURE kPageCount@           J has a different page count from H.
 %     @FAILURE kUnavailable@  H or J holds data the host could not
 %         produce.
-%     @FAILURE kAllocation@      out of memory for the result or the
+%     @FAILURE kOutOfMemory@      out of memory for the result or the
 %         n-by-m scratch matrix.
 @FILL 72@%   In Octave the BLAS takes 32-bit integers: a block dimension (or any BLAS size) above 2147483647 fails with @FAILURE_ID octave_binding::kBlasNarrowing@, @FAILURE octave_binding::kBlasNarrowing dsymm N@ (or dgemm, dger, daxpy), before anything is computed.
 %

@@ -26,7 +26,7 @@
 %     @FAILURE kPageCount@           J has a different page count from H.
 %     @FAILURE kUnavailable@  H or J holds data the host could not
 %         produce.
-%     @FAILURE kAllocation@      out of memory for the result.
+%     @FAILURE kOutOfMemory@      out of memory for the result.
 @FILL 72@%   In Octave the BLAS takes 32-bit integers: a block dimension (or any BLAS size) above 2147483647 fails with @FAILURE_ID octave_binding::kBlasNarrowing@, @FAILURE octave_binding::kBlasNarrowing dsymm N@, before anything is computed.
 %
 %   Pitfalls

@@ -24,8 +24,8 @@
 %   lists: the copy takes time in proportion to numel(g), whatever the list
 %   length.
 %
-%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
-%     @FAILURE kWrongArgumentCount@
+%   Errors (identifier @FAILURE_ID kArgumentCount@), in checking order
+%     @FAILURE kArgumentCount@
 %         not exactly six inputs.
 %     @FAILURE kCountMismatch@
 %         numel(iJ), then numel(ih), differs from numel(ig); nothing is
@@ -47,7 +47,7 @@
 %           , indh = ih(k), numh = numel(h)
 %         (signed 32-bit: 2^32 - 1 prints as -1). The pairs before it have
 %         been applied to input 1 (in Octave: to the copy, which is lost).
-%     @FAILURE kCannotCreate@
+%     @FAILURE kOutOfMemory@
 %         out of memory for the result.
 %
 %   Pitfalls

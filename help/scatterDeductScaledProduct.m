@@ -27,8 +27,8 @@
 %   long lists: the copy takes time in proportion to numel(g), whatever the
 %   list length.
 %
-%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
-%     @FAILURE kWrongArgumentCount@
+%   Errors (identifier @FAILURE_ID kArgumentCount@), in checking order
+%     @FAILURE kArgumentCount@
 %         not exactly seven inputs.
 %     @FAILURE kCountMismatch@
 %         numel(iJ), then numel(w), then numel(ih), differs from numel(ig);
@@ -48,7 +48,7 @@
 %         a position is 0 or beyond its array (nothing is printed); the
 %         pairs before it have been applied to input 1 (in Octave: to the
 %         copy, which is lost).
-%     @FAILURE kCannotCreate@
+%     @FAILURE kOutOfMemory@
 %         out of memory for the result.
 %
 %   Pitfalls

@@ -22,8 +22,8 @@
 %   assignment a = scatterSum(a, ...). Group updates into long lists: the
 %   copy takes time in proportion to numel(a), whatever the list length.
 %
-%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
-%     @FAILURE kWrongArgumentCount@
+%   Errors (identifier @FAILURE_ID kArgumentCount@), in checking order
+%     @FAILURE kArgumentCount@
 %         not exactly four inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is) differs from numel(ia); nothing is changed.
@@ -41,7 +41,7 @@
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; the pairs before it have
 %         been applied to input 1 (in Octave: to the copy, which is lost).
-%     @FAILURE kCannotCreate@
+%     @FAILURE kOutOfMemory@
 %         out of memory for the result.
 %
 %   Pitfalls

@@ -19,8 +19,8 @@
 %
 %   Each call copies all of a once, then makes one pass over the pairs.
 %
-%   Errors (identifier @FAILURE_ID kWrongArgumentCount@), in checking order
-%     @FAILURE kWrongArgumentCount@
+%   Errors (identifier @FAILURE_ID kArgumentCount@), in checking order
+%     @FAILURE kArgumentCount@
 %         not exactly five inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is), then numel(w), differs from numel(ia).
@@ -37,7 +37,7 @@
 %         changed.
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; input 1 is unchanged.
-%     @FAILURE kCannotCreate@
+%     @FAILURE kOutOfMemory@
 %         out of memory for the copy.
 %
 %   Pitfalls

@@ -1,8 +1,8 @@
 // The one failure model of every plug-in and of the hosts' own refusals.
 //
 // A failure is a `Failure`, an identifier and a message, stated once as a
-// constant of its catalogue: scatter/scatter_messages.h, pages/page_messages.h,
-// collocation/collocation_failures.h and grids/grid_messages.h for the
+// constant of its catalogue: scatter/scatter_failures.h, pages/page_failures.h,
+// collocation/collocation_failures.h and grids/grid_failures.h for the
 // plug-ins; host/unassigned_outputs.h, host/octave/binding_failures.h and
 // verify/embedded/host_failures.h for what the hosts refuse themselves. A
 // message that names values holds one printf conversion per value: a

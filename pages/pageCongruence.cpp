@@ -2,18 +2,18 @@
 // block j of every page p; H is (b*n) x n x P, J is n x m x P, Y is
 // (b*m) x m x P.
 #include "page_kernels.h"
-#include "page_messages.h"
+#include "page_failures.h"
 #include "page_stack.h"
 
 using namespace velmora::pages;
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const PageSizes sizes =
-        requirePageArguments(nlhs, nrhs, prhs, MultiplierRule::rowsMatchBlocks);
+        requirePageArguments(nlhs, nrhs, prhs, memberOf(Product::congruence).rule);
 
     mxArray* result =
         createPageResult(sizes.blocks * sizes.freeSize, sizes.freeSize, sizes.pages);
-    if (!result) raise(kAllocation);
+    if (!result) raise(kOutOfMemory);
 
     // One scratch matrix for the whole call (the kernel refuses to run
     // without one it needs); the host also frees it should the call end early.

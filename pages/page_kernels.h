@@ -2,7 +2,7 @@
 // data pointers in, BLAS calls on blocks addressed in place, nothing copied.
 // They know nothing of a host or a gateway: the BLAS routines and the
 // standard library only. A failure is reported as a status value, which the
-// family's catalogue (page_messages.h) names.
+// family's catalogue (page_failures.h) names.
 #ifndef VELMORA_PAGE_KERNELS_H
 #define VELMORA_PAGE_KERNELS_H
 

@@ -3,7 +3,7 @@
 #include "page_stack.h"
 
 #include "array_bytes.h"
-#include "page_messages.h"
+#include "page_failures.h"
 #include "portable.h"
 
 namespace velmora::pages {

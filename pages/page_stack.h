@@ -10,6 +10,7 @@
 
 #include "mex_host.h"
 #include "page_kernels.h"
+#include "page_members.h"
 
 namespace velmora::pages {
 
@@ -20,15 +21,11 @@ mwSize pageColumns(const mxArray* stack);
 // Element count / (d1 * d2), with divisor 1 when a page holds no elements.
 mwSize pageCount(const mxArray* stack);
 
-// Which size of input 2 must equal the block size n; the other one is free
-// (r for J * H, m for J' * H * J).
-enum class MultiplierRule { columnsMatchBlocks, rowsMatchBlocks };
-
 // The argument tests in their fixed order: counts, types, complexity,
 // storage (sparse data is not one value per element), shape, page counts,
 // then the inputs' data (asked for only here, once both are known to be real
 // full doubles: a non-empty input whose data the host could not produce is
-// refused). The first that fails is raised (page_messages.h); the sizes of
+// refused). The first that fails is raised (page_failures.h); the sizes of
 // the call when they all pass.
 PageSizes requirePageArguments(int nlhs, int nrhs, const mxArray* prhs[], MultiplierRule rule);
 

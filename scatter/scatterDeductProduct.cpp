@@ -5,23 +5,22 @@
 
 using namespace velmora::scatter;
 
-void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    requireArgumentCount(nrhs, 6);
-    const uint64_t n = requireSameCounts(prhs, {4, 6});
-    requireValueData(prhs, {1, 3, 5});
-    requireListData(prhs, {2, 4, 6});
+constexpr const Member& kMember = memberOf(Update::deductProduct);
 
-    mxArray* target = unshareTarget(prhs);
-    const Lookup g = lookup(target, prhs[1]), j = lookup(prhs[2], prhs[3]),
-                 h = lookup(prhs[4], prhs[5]);
-    const Outcome outcome = scatterDeductProduct(mxGetPr(target), g, j, h, n);
+void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const uint64_t n = requireInputs(kMember, nrhs, prhs);
+
+    mxArray* target = targetOf(kMember, plhs, prhs);
+    const auto at = lookupsOf(kMember, target, prhs);
+    const Outcome outcome = scatterDeductProduct(mxGetPr(target), at[0], at[1], at[2], n);
     if (const velmora::Failure* failure = failureOf(outcome)) {
         // Printed as signed 32-bit numbers: 2^31 and more print negative.
         const auto show = [](uint32_t v) { return static_cast<int>(static_cast<int32_t>(v)); };
+        // "\n, indh" is the line's fixed text, break before the comma included: not a typo.
         mexPrintf("indG = %i, numG = %i, indJ = %i, numJ = %i\n, indh = %i, numh = %i",
-                  show(outcome.raw[0]), show(g.bound), show(outcome.raw[1]), show(j.bound),
-                  show(outcome.raw[2]), show(h.bound));
+                  show(outcome.raw[0]), show(at[0].bound), show(outcome.raw[1]),
+                  show(at[1].bound), show(outcome.raw[2]), show(at[2].bound));
         raise(*failure);
     }
-    returnTarget(plhs, target);
+    returnTarget(kMember, plhs, target);
 }

@@ -4,16 +4,14 @@
 
 using namespace velmora::scatter;
 
-void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    requireArgumentCount(nrhs, 7);
-    const uint64_t n = requireSameCounts(prhs, {4, 5, 7});
-    requireValueData(prhs, {1, 3, 6});
-    requireListData(prhs, {2, 4, 7});
-    requireWeightData(prhs, 5, n);
+constexpr const Member& kMember = memberOf(Update::deductScaledProduct);
 
-    mxArray* target = unshareTarget(prhs);
-    raiseIfFailed(scatterDeductScaledProduct(mxGetPr(target), lookup(target, prhs[1]),
-                                             lookup(prhs[2], prhs[3]), mxGetPr(prhs[4]),
-                                             lookup(prhs[5], prhs[6]), n));
-    returnTarget(plhs, target);
+void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const uint64_t n = requireInputs(kMember, nrhs, prhs);
+
+    mxArray* target = targetOf(kMember, plhs, prhs);
+    const auto at = lookupsOf(kMember, target, prhs);
+    raiseIfFailed(scatterDeductScaledProduct(mxGetPr(target), at[0], at[1],
+                                             weightsOf(kMember, prhs), at[2], n));
+    returnTarget(kMember, plhs, target);
 }

@@ -6,20 +6,20 @@
 using namespace velmora::scatter;
 
 #if defined(VELMORA_SCATTER_INCREMENT)
+constexpr const Member& kMember = memberOf(Update::increment);
 constexpr double kStep = 1.0;
 #elif defined(VELMORA_SCATTER_DECREMENT)
+constexpr const Member& kMember = memberOf(Update::decrement);
 constexpr double kStep = -1.0;
 #else
 #error "build with VELMORA_SCATTER_INCREMENT or VELMORA_SCATTER_DECREMENT"
 #endif
 
 void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    requireArgumentCount(nrhs, 2);
-    const uint64_t n = elementCount(prhs[1]);
-    requireValueData(prhs, {1});
-    requireListData(prhs, {2});
+    const uint64_t n = requireInputs(kMember, nrhs, prhs);
 
-    mxArray* target = unshareTarget(prhs);
-    raiseIfFailed(scatterStep(mxGetPr(target), lookup(target, prhs[1]), n, kStep));
-    returnTarget(plhs, target);
+    mxArray* target = targetOf(kMember, plhs, prhs);
+    const auto at = lookupsOf(kMember, target, prhs);
+    raiseIfFailed(scatterStep(mxGetPr(target), at[0], n, kStep));
+    returnTarget(kMember, plhs, target);
 }

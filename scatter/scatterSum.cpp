@@ -4,14 +4,13 @@
 
 using namespace velmora::scatter;
 
-void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    requireArgumentCount(nrhs, 4);
-    const uint64_t n = requireSameCounts(prhs, {4});
-    requireValueData(prhs, {1, 3});
-    requireListData(prhs, {2, 4});
+constexpr const Member& kMember = memberOf(Update::sum);
 
-    mxArray* target = unshareTarget(prhs);
-    raiseIfFailed(scatterSum(mxGetPr(target), lookup(target, prhs[1]),
-                             lookup(prhs[2], prhs[3]), n));
-    returnTarget(plhs, target);
+void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const uint64_t n = requireInputs(kMember, nrhs, prhs);
+
+    mxArray* target = targetOf(kMember, plhs, prhs);
+    const auto at = lookupsOf(kMember, target, prhs);
+    raiseIfFailed(scatterSum(mxGetPr(target), at[0], at[1], n));
+    returnTarget(kMember, plhs, target);
 }

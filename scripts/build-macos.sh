@@ -47,7 +47,7 @@ if [ "$test" = 1 ]; then
     # are the Mach-O files of the tree beside them (the same registry names
     # them in both).
     declare -A suite_options=([maci64]=""
-      [maca64]="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake")
+      [maca64]="-DCMAKE_TOOLCHAIN_FILE=verify/macho/aarch64-linux-gnu.cmake")
     for platform in maci64 maca64; do
       suites=build-$platform-suites
       # shellcheck disable=SC2086

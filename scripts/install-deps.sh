@@ -18,6 +18,7 @@ packages=(
   libopenblas64-0-serial libblis64-4-serial
   octave "$octave_dev" libopenblas0-pthread
   octave-parallel
+  gnuplot-nox fonts-freefont-otf
   debootstrap
   valgrind
   util-linux iproute2
@@ -27,26 +28,21 @@ packages=(
   wine wine64 wine32:i386
   clang
   lld
-  llvm
   libc++-dev
+  llvm
   libc++abi-dev
   libnewlib-dev
   qemu-user-static
   crossbuild-essential-arm64
-  libgtest-dev:arm64
-  libblas64-dev:arm64
 )
 
-# Wine's 32-bit half (wine32) comes from the i386 architecture; the aarch64
-# suites' GoogleTest and BLAS (run under qemu) from the arm64 one.
-for architecture in i386 arm64; do
-  if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" dpkg --add-architecture "$architecture"
-    "${sudo_cmd[@]}" apt-get update -q
-  fi
-done
+# Wine's 32-bit half (wine32) comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  "${sudo_cmd[@]}" apt-get update -q
+fi
 
 missing=()
 for p in "${packages[@]}"; do

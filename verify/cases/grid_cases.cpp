@@ -6,7 +6,7 @@
 // builds differ.
 #include "case_table.h"
 
-#include "grid_messages.h"
+#include "grid_failures.h"
 #include "grid_reference.h"
 
 #include <cstdint>
@@ -175,14 +175,14 @@ std::vector<Case> casesOfBuild(const RegisteredGridBuild& registered) {
         // ---- input and output counts ----------------------------------------
         make("three_inputs_three_outputs", 3,
              [] { return Values{Value::scalar(1), Value::scalar(2), Value::scalar(3)}; },
-             refusal(catalogue::kInputCount)),
+             refusal(catalogue::kArgumentCount)),
         make("three_inputs_three_outputs_grid_first", 3,
              [] { return Values{r({0, 1}), Value::scalar(1), Value::scalar(2)}; },
-             refusal(catalogue::kInputCount)),
+             refusal(catalogue::kArgumentCount)),
         make("one_input", 1, [] { return Values{Value::scalar(1)}; },
-             refusal(catalogue::kInputCount)),
+             refusal(catalogue::kArgumentCount)),
         make("one_input_grid", 1, [] { return Values{r({0, 1})}; },
-             refusal(catalogue::kInputCount)),
+             refusal(catalogue::kArgumentCount)),
         make("three_outputs", 3, [=] { return Values{g0123(), Value::scalar(1)}; },
              refusal(catalogue::kOutputCount)),
         make("three_outputs_two_nodes", 3, [] { return Values{r({0, 1}), r({1})}; },

@@ -3,7 +3,7 @@
 // b symmetric n x n blocks of which only the lower triangles are read.
 #include "case_table.h"
 
-#include "page_messages.h"
+#include "page_failures.h"
 
 #include <cmath>
 #include <cstring>

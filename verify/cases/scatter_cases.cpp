@@ -1,7 +1,7 @@
 // The six index-list plug-ins' cases.
 #include "case_table.h"
 
-#include "scatter_messages.h"
+#include "scatter_failures.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,7 +31,7 @@ double bits(uint32_t high, uint32_t low) {
     return d;
 }
 
-const Raised kArgs = raised(catalogue::kWrongArgumentCount);
+const Raised kArgs = raised(catalogue::kArgumentCount);
 const Raised kCounts = raised(catalogue::kCountMismatch);
 const Raised kBounds = raised(catalogue::kOutOfBounds);
 Raised shortList(int input) { return raised(catalogue::kShortList, input); }

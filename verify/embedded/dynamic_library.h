@@ -1,6 +1,8 @@
 // Opening a shared library at run time: dlopen on Linux, LoadLibrary on
 // Windows. What the loader (plug-ins) and the BLAS binding (BLAS libraries)
-// share.
+// share. A plug-in is opened through openPlugin: the same, or, in a build
+// with VELMORA_MACHO_PLUGINS, as a macOS bundle mapped by the Mach-O loader
+// (verify/macho/) and bound to this host.
 #ifndef VELMORA_EMBEDDED_DYNAMIC_LIBRARY_H
 #define VELMORA_EMBEDDED_DYNAMIC_LIBRARY_H
 
@@ -50,6 +52,22 @@ inline std::string libraryError() {
     return text ? text : "";
 #endif
 }
+
+// A plug-in's module, by its C names ("mexFunction"). openPlugin gives null
+// and says why in `error` when the file cannot be opened.
+#if defined(VELMORA_MACHO_PLUGINS)
+void* openPlugin(const std::string& path, std::string& error);
+void* pluginSymbol(void* plugin, const char* name);
+void closePlugin(void* plugin);
+#else
+inline void* openPlugin(const std::string& path, std::string& error) {
+    void* library = openLibrary(path);
+    if (!library) error = libraryError();
+    return library;
+}
+inline void* pluginSymbol(void* plugin, const char* name) { return librarySymbol(plugin, name); }
+inline void closePlugin(void* plugin) { closeLibrary(plugin); }
+#endif
 
 }  // namespace velmora::embedded::detail
 

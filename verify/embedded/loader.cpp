@@ -4,6 +4,14 @@
 
 #include "dynamic_library.h"
 
+#if defined(VELMORA_MACHO_PLUGINS)
+#include "apple_variadic.h"
+#include "libsystem.h"
+#include "macho_bundle.h"
+
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,16 +63,85 @@ struct FrameScope {
 
 }  // namespace
 
+#if defined(VELMORA_MACHO_PLUGINS)
+// A macOS MEX file's imports, bound as MATLAB's libraries and macOS bind
+// them: the mx... operations from libmx and the mex... ones from libmex are
+// this host's functions of those names (exported by the library this file is
+// part of), on arm64 through the entries that read Apple's variadic
+// arguments; libmwblas's Fortran names (dsymm_, ...: 64-bit integers, no
+// option lengths) are this host's BLAS routines of the plain names, which
+// take the same arguments; libSystem's names are the C library's.
+namespace detail {
+namespace {
+
+// Where the library that defines `function` is loaded.
+const void* libraryOf(const void* function) {
+    Dl_info info{};
+    return function && dladdr(function, &info) ? info.dli_fbase : nullptr;
+}
+
+// The host's own function named `name`, defined in the same library as
+// `sibling` (the host's arrays, or its BLAS binding): not a function of
+// that name the host merely reaches (the C library, a BLAS library).
+void* hostFunction(const std::string& name, const void* sibling) {
+    void* function = dlsym(RTLD_DEFAULT, name.c_str());
+    if (!function || libraryOf(function) != libraryOf(sibling)) return nullptr;
+    return function;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+void* hostImport(const macho::Import& import) {
+    if (import.library == macho::kLibSystem) return macho::libSystemSymbol(import.symbol);
+    if (import.symbol.size() < 2 || import.symbol[0] != '_') return nullptr;
+    const std::string name = import.symbol.substr(1);
+    const bool fromMx = import.library == "@rpath/libmx.dylib" && startsWith(name, "mx");
+    const bool fromMex = import.library == "@rpath/libmex.dylib" && startsWith(name, "mex");
+    if (fromMx || fromMex) {
+        void* function = hostFunction(name, reinterpret_cast<const void*>(&mxGetPr));
+        if (function && macho::isHostVariadic(name))
+            return macho::hostVariadicEntry(name, function);
+        return function;
+    }
+    if (import.library == "@rpath/libmwblas.dylib" && name.size() > 1 && name.back() == '_')
+        return hostFunction(name.substr(0, name.size() - 1),
+                            reinterpret_cast<const void*>(&::dsymm));
+    return nullptr;
+}
+
+}  // namespace
+
+void* openPlugin(const std::string& path, std::string& error) {
+    try {
+        return new macho::Bundle(path, hostImport);
+    } catch (const macho::BundleError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+void* pluginSymbol(void* plugin, const char* name) {
+    return static_cast<macho::Bundle*>(plugin)->symbol(std::string("_") + name);
+}
+
+void closePlugin(void* plugin) { delete static_cast<macho::Bundle*>(plugin); }
+
+}  // namespace detail
+#endif
+
 Plugin::Plugin(const std::string& path) : path_(path) {
-    handle_ = openLibrary(path);
-    if (!handle_) throw std::runtime_error("cannot load plug-in " + path + ": " + libraryError());
-    gateway_ = reinterpret_cast<decltype(gateway_)>(librarySymbol(handle_, "mexFunction"));
+    std::string error;
+    handle_ = openPlugin(path, error);
+    if (!handle_) throw std::runtime_error("cannot load plug-in " + path + ": " + error);
+    gateway_ = reinterpret_cast<decltype(gateway_)>(pluginSymbol(handle_, "mexFunction"));
     if (!gateway_) {
-        closeLibrary(handle_);
+        closePlugin(handle_);
         throw std::runtime_error("plug-in " + path + " has no mexFunction");
     }
     apiVersion_ = reinterpret_cast<decltype(apiVersion_)>(
-        librarySymbol(handle_, "mexfilerequiredapiversion"));
+        pluginSymbol(handle_, "mexfilerequiredapiversion"));
 }
 
 Plugin::Plugin(Plugin&& other) noexcept
@@ -76,7 +153,7 @@ Plugin::Plugin(Plugin&& other) noexcept
 }
 
 Plugin::~Plugin() {
-    if (handle_) closeLibrary(handle_);
+    if (handle_) closePlugin(handle_);
 }
 
 std::pair<unsigned, unsigned> Plugin::apiVersion() const {

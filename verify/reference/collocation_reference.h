@@ -17,8 +17,8 @@ struct Collocation {};
 
 inline Prediction predict(const Inputs& c, Collocation) {
     namespace catalogue = velmora::collocation;
-    const std::set<std::string> creation = {catalogue::kDefectsNotCreated.message,
-                                            catalogue::kSumsNotCreated.message};
+    const std::set<std::string> creation = {catalogue::kOutOfMemory[0].message,
+                                            catalogue::kOutOfMemory[1].message};
     const auto refuse = [&](const Failure& f) {
         Prediction p = Prediction::raises(raised(f));
         p.creationMessages = creation;
@@ -91,7 +91,7 @@ inline std::vector<PluginReference> collocationReferences() {
         return raised(why == Unreadable::unavailable ? catalogue::kUnavailable[input - 1]
                                                      : catalogue::kNotElementData[input - 1]);
     };
-    r.creationFailures = {raised(catalogue::kDefectsNotCreated), raised(catalogue::kSumsNotCreated)};
+    r.creationFailures = {raised(catalogue::kOutOfMemory[0]), raised(catalogue::kOutOfMemory[1])};
     // The defects and the sums, header and data block each.
     r.allocation = {2,
                     [] {
@@ -107,7 +107,7 @@ inline std::vector<PluginReference> collocationReferences() {
                                     return Values{Value::doubles({40, 3}, ones),
                                                   Value::doubles({40, 3}, ones), Value::row({1, 1})};
                                 },
-                                raised(catalogue::kDefectsNotCreated)};
+                                raised(catalogue::kOutOfMemory[0])};
     r.random = randomCollocationCall;
     return {r};
 }

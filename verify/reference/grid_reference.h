@@ -5,7 +5,7 @@
 #define VELMORA_GRID_REFERENCE_H
 
 #include "grid_builds.h"
-#include "grid_messages.h"
+#include "grid_failures.h"
 #include "nearest_node_reference.h"
 #include "plugin_list.h"
 #include "plugin_reference.h"
@@ -113,8 +113,8 @@ Raised raisedBy(const GridBuild& build, const Failure& failure, Values... values
 
 inline Prediction predict(const Inputs& c, const GridBuild& build) {
     namespace catalogue = velmora::grids;
-    const std::set<std::string> creation = {catalogue::kPositionsNotCreated.message,
-                                            catalogue::kDistancesNotCreated.message};
+    const std::set<std::string> creation = {catalogue::kOutOfMemory[0].message,
+                                            catalogue::kOutOfMemory[1].message};
     // A failure of no input (0), or of input `input`.
     const auto refuse = [&](const Failure& f, int input = 0) {
         Prediction p = Prediction::raises(input == 0 ? raisedBy(build, f)
@@ -122,7 +122,7 @@ inline Prediction predict(const Inputs& c, const GridBuild& build) {
         p.creationMessages = creation;
         return p;
     };
-    if (c.size() != 2) return refuse(catalogue::kInputCount);
+    if (c.size() != 2) return refuse(catalogue::kArgumentCount);
     if (c.nlhs > 2) return refuse(catalogue::kOutputCount);
     for (int i = 0; i < 2; ++i)
         if (c[i].classId != mxDOUBLE_CLASS) return refuse(catalogue::kNotDouble, i + 1);
@@ -236,8 +236,8 @@ inline std::vector<PluginReference> gridReferences() {
                                                            : catalogue::kNotDouble,
                             input);
         };
-        r.creationFailures = {raisedBy(build, catalogue::kPositionsNotCreated),
-                              raisedBy(build, catalogue::kDistancesNotCreated)};
+        r.creationFailures = {raisedBy(build, catalogue::kOutOfMemory[0]),
+                              raisedBy(build, catalogue::kOutOfMemory[1])};
         // Positions and distances, header and data block each.
         r.allocation = {2,
                         [] { return Values{Value::row({0, 1, 2, 3}), Value::row({0.4, 0.5, 2.9})}; },
@@ -250,7 +250,7 @@ inline std::vector<PluginReference> gridReferences() {
                                             nodes[k] = 0.01 * static_cast<double>(k);
                                         return Values{Value::row({0, 1}), Value::row(nodes)};
                                     },
-                                    raisedBy(build, catalogue::kPositionsNotCreated)};
+                                    raisedBy(build, catalogue::kOutOfMemory[0])};
         r.random = randomGridCall;
         all.push_back(std::move(r));
     }

@@ -4,7 +4,8 @@
 #ifndef VELMORA_PAGE_REFERENCE_H
 #define VELMORA_PAGE_REFERENCE_H
 
-#include "page_messages.h"
+#include "page_failures.h"
+#include "page_members.h"
 #include "plugin_reference.h"
 #include "prediction.h"
 #include "random_values.h"
@@ -15,13 +16,14 @@
 
 namespace velmora::reference {
 
-// pagePremultiply: Y(p, j) = J(p) * H(p, j), J(p) r x n.
-// pageCongruence:  Y(p, j) = J(p)' * H(p, j) * J(p), J(p) n x m.
-enum class Product { premultiply, congruence };
+// A member's name, product and multiplier rule are its entry in
+// page_members.h; only the arithmetic of the products is written here.
+using pages::Product;
 
+// The product of the member of that name, if it is one.
 inline std::optional<Product> productNamed(const std::string& name) {
-    if (name == "pagePremultiply") return Product::premultiply;
-    if (name == "pageCongruence") return Product::congruence;
+    for (const pages::Member& m : pages::kMembers)
+        if (name == m.name) return m.product;
     return std::nullopt;
 }
 
@@ -41,10 +43,13 @@ constexpr double kLargestNaiveProduct = 1e6;
 
 inline Prediction predict(const Inputs& c, Product product) {
     namespace catalogue = velmora::pages;
+    // Which size of J must match the blocks; the arithmetic below is the
+    // product's own.
+    const bool rowsMatch = pages::memberOf(product).rule == pages::MultiplierRule::rowsMatchBlocks;
     const bool congruence = product == Product::congruence;
     const auto refuse = [](const Failure& f) { return Prediction::raises(raised(f)); };
     const auto withCreation = [](Prediction p) {
-        p.creationMessages = {catalogue::kAllocation.message};
+        p.creationMessages = {catalogue::kOutOfMemory.message};
         return p;
     };
     if (c.nlhs != 1 || c.size() != 2) return withCreation(refuse(catalogue::kArgumentCount));
@@ -57,8 +62,8 @@ inline Prediction predict(const Inputs& c, Product product) {
     const size_t rows = H.dims[0], n = H.dims[1];
     if (n == 0) return withCreation(refuse(catalogue::kDimensions));
     const size_t b = rows / n;
-    const size_t k = congruence ? J.dims[1] : J.dims[0];
-    const size_t matched = congruence ? J.dims[0] : J.dims[1];
+    const size_t k = rowsMatch ? J.dims[1] : J.dims[0];
+    const size_t matched = rowsMatch ? J.dims[0] : J.dims[1];
     const size_t P = detail::pageCountOf(H);
     if (rows != b * n || matched != n) return withCreation(refuse(catalogue::kDimensions));
     // Every size handed to the BLAS must fit its 64-bit integers.
@@ -77,7 +82,7 @@ inline Prediction predict(const Inputs& c, Product product) {
                          __builtin_mul_overflow(resultBytes, P, &resultBytes) ||
                          __builtin_mul_overflow(resultBytes, sizeof(double), &resultBytes) ||
                          resultBytes > c.allocationLimit))
-        return withCreation(refuse(catalogue::kAllocation));
+        return withCreation(refuse(catalogue::kOutOfMemory));
 
     Prediction p = withCreation(Prediction{});
     ExpectedArray Y;
@@ -181,7 +186,9 @@ inline std::vector<Value> randomPageCall(Product product, std::mt19937_64& g, si
                     h[page * perPage + col * rows + j * n + a] = v;
                     h[page * perPage + a * rows + j * n + col] = v;
                 }
-    const Dims jPage = product == Product::premultiply ? Dims{k, n} : Dims{n, k};
+    const Dims jPage = pages::memberOf(product).rule == pages::MultiplierRule::rowsMatchBlocks
+                           ? Dims{n, k}
+                           : Dims{k, n};
     const auto paged = [pages](Dims dims) {
         if (pages != 1) dims.push_back(pages);
         return dims;
@@ -201,22 +208,22 @@ inline std::vector<PluginReference> pageReferences() {
     };
     // The multipliers' dimensions for blocks 4 x 2 x 2 (samples), 6 x 3 x 2
     // (the allocation sweep) and 8 x 2 x 4 (a result of 128 doubles).
-    struct Member {
-        const char* file;
+    struct Calls {
+        Product product;
         Dims sample, swept, oversized;
         // The result alone, or (the general path of pageCongruence) the
         // result and then the scratch matrix.
         size_t allocations;
     };
-    const Member members[] = {
-        {"pagePremultiply", {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2},
-        {"pageCongruence", {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3},
+    const Calls members[] = {
+        {Product::premultiply, {3, 2, 2}, {5, 3, 2}, {8, 2, 4}, 2},
+        {Product::congruence, {2, 3, 2}, {3, 2, 2}, {2, 8, 4}, 3},
     };
     std::vector<PluginReference> all;
-    for (const Member& m : members) {
+    for (const Calls& m : members) {
         PluginReference r;
-        r.file = m.file;
-        r.predict = predictorOf(*productNamed(m.file));
+        r.file = pages::memberOf(m.product).name;
+        r.predict = predictorOf(m.product);
         r.operands = {Operand::values, Operand::values};
         r.nlhs = 1;
         r.samples = {[=] { return Values{filled({4, 2, 2}, 1.0), filled(m.sample, 0.5)}; }};
@@ -225,13 +232,13 @@ inline std::vector<PluginReference> pageReferences() {
             return raised(why == Unreadable::unavailable ? catalogue::kUnavailable
                                                          : catalogue::kType);
         };
-        r.creationFailures = {raised(catalogue::kAllocation)};
+        r.creationFailures = {raised(catalogue::kOutOfMemory)};
         r.allocation = {1, [=] { return Values{filled({6, 3, 2}, 1.0), filled(m.swept, 0.5)}; },
                         false, false, m.allocations};
         r.oversized = OversizedCall{
             1, [=] { return Values{filled({8, 2, 4}, 1.0), filled(m.oversized, 1.0)}; },
-            raised(catalogue::kAllocation)};
-        const Product product = *productNamed(m.file);
+            raised(catalogue::kOutOfMemory)};
+        const Product product = m.product;
         r.random = [product](std::mt19937_64& g, size_t size) {
             return randomPageCall(product, g, size);
         };

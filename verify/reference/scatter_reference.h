@@ -7,48 +7,24 @@
 #include "plugin_reference.h"
 #include "prediction.h"
 #include "random_values.h"
-#include "scatter_messages.h"
+#include "scatter_failures.h"
+#include "scatter_members.h"
 
 #include <array>
 #include <string>
 
 namespace velmora::reference {
 
-enum class ScatterOp { sum, increment, decrement, sumScaled, deduct, deductScaled };
+// A member's name, inputs, in-place or copy and update are its entry in
+// scatter_members.h; only the arithmetic of the updates is written here.
+using scatter::Member;
+using scatter::Update;
 
-// The inputs of one member: how many, which are compared with input 2's
-// element count, the (values, list) pairs in the order they are tested, and
-// the weights (0: none).
-struct ScatterShape {
-    int inputs;
-    std::vector<int> counted;
-    std::vector<std::array<int, 2>> lookups;
-    int weights;
-    ScatterOp op;
-};
-
-inline ScatterShape scatterShape(ScatterOp op) {
-    switch (op) {
-        case ScatterOp::sum: return {4, {4}, {{{1, 2}}, {{3, 4}}}, 0, op};
-        case ScatterOp::increment:
-        case ScatterOp::decrement: return {2, {}, {{{1, 2}}}, 0, op};
-        case ScatterOp::sumScaled: return {5, {4, 5}, {{{1, 2}}, {{3, 4}}}, 5, op};
-        case ScatterOp::deduct: return {6, {4, 6}, {{{1, 2}}, {{3, 4}}, {{5, 6}}}, 0, op};
-        case ScatterOp::deductScaled:
-            return {7, {4, 5, 7}, {{{1, 2}}, {{3, 4}}, {{6, 7}}}, 5, op};
-    }
-    return {};
-}
-
-// The member of that name, if it is one.
-inline std::optional<ScatterOp> scatterOpNamed(const std::string& name) {
-    if (name == "scatterSum") return ScatterOp::sum;
-    if (name == "scatterIncrement") return ScatterOp::increment;
-    if (name == "scatterDecrement") return ScatterOp::decrement;
-    if (name == "scatterSumScaled") return ScatterOp::sumScaled;
-    if (name == "scatterDeductProduct") return ScatterOp::deduct;
-    if (name == "scatterDeductScaledProduct") return ScatterOp::deductScaled;
-    return std::nullopt;
+// The member of that name, or null.
+inline const Member* scatterMemberNamed(const std::string& name) {
+    for (const Member& m : scatter::kMembers)
+        if (name == m.name) return &m;
+    return nullptr;
 }
 
 namespace detail {
@@ -63,20 +39,20 @@ inline uint64_t count64(const Input& in) {
 
 }  // namespace detail
 
-inline Prediction predict(const Inputs& c, ScatterOp op) {
+inline Prediction predict(const Inputs& c, Update update) {
     namespace catalogue = velmora::scatter;
     using detail::bound32;
     using detail::count64;
-    const ScatterShape shape = scatterShape(op);
+    const Member& member = scatter::memberOf(update);
     const auto refuse = [](const Failure& f) { return Prediction::raises(raised(f)); };
     const auto refuseInput = [](const Failure& f, int input) {
         return Prediction::raises(raised(f, input));
     };
     Prediction p;
-    if (c.size() != static_cast<size_t>(shape.inputs)) p = refuse(catalogue::kWrongArgumentCount);
+    if (c.size() != static_cast<size_t>(member.inputs)) p = refuse(catalogue::kArgumentCount);
     if (!p.failure) {
         const uint64_t n = count64(c[1]);
-        for (int input : shape.counted)
+        for (int input : member.counted)
             if (count64(c[input - 1]) != n) {
                 p = refuse(catalogue::kCountMismatch);
                 break;
@@ -93,12 +69,12 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
             const Failure& tooFewBytes;
         };
         std::vector<Read> reads;
-        for (const auto& l : shape.lookups)
-            reads.push_back({l[0], bound32(c[l[0] - 1]), sizeof(double), catalogue::kShortValues});
-        for (const auto& l : shape.lookups)
-            reads.push_back({l[1], count64(c[l[1] - 1]), sizeof(uint32_t), catalogue::kShortList});
-        if (shape.weights)
-            reads.push_back({shape.weights, count64(c[1]), sizeof(double), catalogue::kShortValues});
+        for (int input : member.values)
+            reads.push_back({input, bound32(c[input - 1]), sizeof(double), catalogue::kShortValues});
+        for (int input : member.lists)
+            reads.push_back({input, count64(c[input - 1]), sizeof(uint32_t), catalogue::kShortList});
+        if (member.weights)
+            reads.push_back({member.weights, count64(c[1]), sizeof(double), catalogue::kShortValues});
         for (const Read& read : reads) {
             const Input& in = c[read.input - 1];
             if (!in.elementData) p = refuseInput(catalogue::kNotElementData, read.input);
@@ -107,12 +83,12 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
             if (p.failure) break;
         }
     }
-    p.creationMessages = {catalogue::kCannotCreate.message};
+    p.creationMessages = {catalogue::kOutOfMemory.message};
     if (p.failure) return p;
 
     // The updates; an input that is input 1 itself is read from the target
     // as updated so far.
-    const bool inPlace = op != ScatterOp::sumScaled;
+    const bool inPlace = member.inPlace;
     const uint64_t n = count64(c[1]);
     std::vector<unsigned char> target = c[0].bytes;
     auto buffer = [&](int input) -> const std::vector<unsigned char>& {
@@ -133,35 +109,36 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
 
     bool failed = false;
     std::array<uint32_t, 3> raw{};
-    const auto& L = shape.lookups;
+    const auto& V = member.values;
+    const size_t lookups = V.size;
     for (uint64_t k = 0; k < n && !failed; ++k) {
         std::array<uint32_t, 3> q{};
-        for (size_t l = 0; l < L.size(); ++l) {
-            raw[l] = positionAt(L[l][1], k);
+        for (size_t l = 0; l < lookups; ++l) {
+            raw[l] = positionAt(member.lists[l], k);
             q[l] = raw[l] - 1u;
         }
-        for (size_t l = 0; l < L.size() && !failed; ++l)
-            if (q[l] >= bound32(c[L[l][0] - 1])) failed = true;
+        for (size_t l = 0; l < lookups && !failed; ++l)
+            if (q[l] >= bound32(c[V[l] - 1])) failed = true;
         if (failed) break;
         double t;
         std::memcpy(&t, target.data() + size_t{q[0]} * sizeof t, sizeof t);
-        switch (op) {
-            case ScatterOp::sum: store(q[0], valueAt(L[1][0], q[1]) + t); break;
-            case ScatterOp::increment: store(q[0], t + 1.0); break;
-            case ScatterOp::decrement: store(q[0], t - 1.0); break;
-            case ScatterOp::sumScaled: {
-                const double product = valueAt(L[1][0], q[1]) * valueAt(shape.weights, k);
+        switch (update) {
+            case Update::sum: store(q[0], valueAt(V[1], q[1]) + t); break;
+            case Update::increment: store(q[0], t + 1.0); break;
+            case Update::decrement: store(q[0], t - 1.0); break;
+            case Update::sumScaled: {
+                const double product = valueAt(V[1], q[1]) * valueAt(member.weights, k);
                 store(q[0], product + t);
                 break;
             }
-            case ScatterOp::deduct: {
-                const double product = valueAt(L[2][0], q[2]) * valueAt(L[1][0], q[1]);
+            case Update::deductProduct: {
+                const double product = valueAt(V[2], q[2]) * valueAt(V[1], q[1]);
                 store(q[0], t - product);
                 break;
             }
-            case ScatterOp::deductScaled: {
-                const double product = valueAt(L[2][0], q[2]) * valueAt(L[1][0], q[1]);
-                const double scaled = product * valueAt(shape.weights, k);
+            case Update::deductScaledProduct: {
+                const double product = valueAt(V[2], q[2]) * valueAt(V[1], q[1]);
+                const double scaled = product * valueAt(member.weights, k);
                 store(q[0], t - scaled);
                 break;
             }
@@ -178,8 +155,9 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
         p.failure = raised(catalogue::kOutOfBounds);
         // The copy is put into slot 1 before the loop.
         p.slotsFilled = inPlace ? 0 : 1;
-        if (op == ScatterOp::deduct) {
-            // Positions and bounds printed as the signed ints they are read as.
+        if (update == Update::deductProduct) {
+            // Positions and bounds printed as the signed ints they are read as;
+            // the line break before ", indh" is part of the fixed text.
             const auto show = [](uint32_t v) { return static_cast<int>(static_cast<int32_t>(v)); };
             char line[256];
             std::snprintf(line, sizeof line,
@@ -200,15 +178,15 @@ inline Prediction predict(const Inputs& c, ScatterOp op) {
     return p;
 }
 
-// A call of `pairs` pairs for the member of `shape`: value arrays (the
+// A call of `pairs` pairs for `member`: value arrays (the
 // target too) of a few to a few hundred elements, now and then a matrix, the
 // positions drawn within them, and in one call in three one position, at a
 // random pair of a random list, 0 or past the end of its array.
-inline std::vector<Value> randomScatterCall(const ScatterShape& shape, std::mt19937_64& g,
+inline std::vector<Value> randomScatterCall(const Member& member, std::mt19937_64& g,
                                             size_t pairs) {
-    std::vector<Value> in(shape.inputs);
-    std::vector<size_t> lengths(shape.inputs + 1, 0);
-    for (const auto& l : shape.lookups) {
+    std::vector<Value> in(member.inputs);
+    std::vector<size_t> lengths(member.inputs + 1, 0);
+    for (int input : member.values) {
         size_t length = draw::between(g, 1, draw::oneIn(g, 4) ? 8 : 300);
         Dims dims{1, length};
         if (draw::oneIn(g, 4)) {
@@ -216,24 +194,24 @@ inline std::vector<Value> randomScatterCall(const ScatterShape& shape, std::mt19
             dims = {rows, (length + rows - 1) / rows};
             length = dims[0] * dims[1];
         }
-        lengths[l[0]] = length;
-        in[l[0] - 1] = Value::doubles(dims, draw::values(g, length));
+        lengths[input] = length;
+        in[input - 1] = Value::doubles(dims, draw::values(g, length));
     }
     std::vector<std::vector<uint32_t>> lists;
-    for (const auto& l : shape.lookups) {
+    for (int input : member.values) {
         std::vector<uint32_t> positions(pairs);
-        for (uint32_t& q : positions) q = static_cast<uint32_t>(draw::between(g, 1, lengths[l[0]]));
+        for (uint32_t& q : positions) q = static_cast<uint32_t>(draw::between(g, 1, lengths[input]));
         lists.push_back(std::move(positions));
     }
     if (pairs > 0 && draw::oneIn(g, 3)) {
         const size_t l = draw::between(g, 0, lists.size() - 1);
-        const size_t past = lengths[shape.lookups[l][0]] + 1;
+        const size_t past = lengths[member.values[l]] + 1;
         const uint32_t stray[] = {0u, static_cast<uint32_t>(past), 0xFFFFFFFFu};
         lists[l][draw::between(g, 0, pairs - 1)] = stray[draw::between(g, 0, 2)];
     }
     for (size_t l = 0; l < lists.size(); ++l)
-        in[shape.lookups[l][1] - 1] = Value::uint32Row(lists[l]);
-    if (shape.weights) in[shape.weights - 1] = Value::row(draw::values(g, pairs));
+        in[member.lists[l] - 1] = Value::uint32Row(lists[l]);
+    if (member.weights) in[member.weights - 1] = Value::row(draw::values(g, pairs));
     return in;
 }
 
@@ -242,21 +220,22 @@ inline std::vector<PluginReference> scatterReferences() {
     namespace catalogue = velmora::scatter;
     using Values = std::vector<Value>;
     const auto list = [](std::vector<uint32_t> p) { return Value::uint32Row(p); };
-    struct Member {
-        const char* file;
+    // Each member's hand-worked calls.
+    struct Calls {
+        Update update;
         MakeCall sample;
         int allocationNlhs;
         MakeCall allocationCall;
     };
-    const Member members[] = {
-        {"scatterSum",
+    const Calls members[] = {
+        {Update::sum,
          [=] { return Values{Value::row({1, 2}), list({2}), Value::row({5, 6}), list({1})}; }, 1,
          [=] { return Values{Value::row({1, 2}), list({2, 1}), Value::row({5, 6}), list({1, 2})}; }},
-        {"scatterIncrement", [=] { return Values{Value::row({1, 2}), list({2})}; }, 1,
+        {Update::increment, [=] { return Values{Value::row({1, 2}), list({2})}; }, 1,
          [=] { return Values{Value::row({1, 2}), list({2, 2})}; }},
-        {"scatterDecrement", [=] { return Values{Value::row({1, 2}), list({1})}; }, 0,
+        {Update::decrement, [=] { return Values{Value::row({1, 2}), list({1})}; }, 0,
          [=] { return Values{Value::row({1, 2}), list({1})}; }},
-        {"scatterSumScaled",
+        {Update::sumScaled,
          [=] {
              return Values{Value::row({1, 1}), list({1}), Value::row({10, 20}), list({2}),
                            Value::row({0.5})};
@@ -266,7 +245,7 @@ inline std::vector<PluginReference> scatterReferences() {
              return Values{Value::row({1, 1}), list({1, 2}), Value::row({10, 20}), list({2, 1}),
                            Value::row({0.5, 2})};
          }},
-        {"scatterDeductProduct",
+        {Update::deductProduct,
          [=] {
              return Values{Value::row({10, 1}), list({1}), Value::row({2, 3}), list({2}),
                            Value::row({0.5, 4}), list({1})};
@@ -276,7 +255,7 @@ inline std::vector<PluginReference> scatterReferences() {
              return Values{Value::row({10}), list({1, 1}), Value::row({2, 3}), list({1, 2}),
                            Value::row({0.5, 4}), list({2, 1})};
          }},
-        {"scatterDeductScaledProduct",
+        {Update::deductScaledProduct,
          [=] {
              return Values{Value::row({10, 1}), list({2}), Value::row({2, 3}), list({1}),
                            Value::row({0.5}), Value::row({4, 5}), list({2})};
@@ -288,16 +267,14 @@ inline std::vector<PluginReference> scatterReferences() {
          }},
     };
     std::vector<PluginReference> all;
-    for (const Member& m : members) {
-        const ScatterOp op = *scatterOpNamed(m.file);
-        const ScatterShape shape = scatterShape(op);
-        // Only scatterSumScaled leaves its target alone and writes a copy.
-        const bool inPlace = op != ScatterOp::sumScaled;
+    for (const Calls& m : members) {
+        const Member& member = scatter::memberOf(m.update);
+        const bool inPlace = member.inPlace;
         PluginReference r;
-        r.file = m.file;
-        r.predict = predictorOf(op);
-        r.operands.assign(shape.inputs, Operand::values);
-        for (const auto& l : shape.lookups) r.operands[l[1] - 1] = Operand::positions;
+        r.file = member.name;
+        r.predict = predictorOf(m.update);
+        r.operands.assign(member.inputs, Operand::values);
+        for (int input : member.lists) r.operands[input - 1] = Operand::positions;
         r.nlhs = 1;
         r.samples = {m.sample};
         r.refusal = [](int input, Unreadable why) {
@@ -305,7 +282,7 @@ inline std::vector<PluginReference> scatterReferences() {
                                                          : catalogue::kNotElementData,
                           input);
         };
-        r.creationFailures = {raised(catalogue::kCannotCreate)};
+        r.creationFailures = {raised(catalogue::kOutOfMemory)};
         r.allocation = {m.allocationNlhs, m.allocationCall, true, inPlace, 2};
         if (!inPlace) {
             // A target of 100 doubles, one pair.
@@ -315,10 +292,10 @@ inline std::vector<PluginReference> scatterReferences() {
                     return Values{Value::row(std::vector<double>(100, 1.0)), list({1}),
                                   Value::row({2}), list({1}), Value::row({0.5})};
                 },
-                raised(catalogue::kCannotCreate)};
+                raised(catalogue::kOutOfMemory)};
         }
-        r.random = [shape](std::mt19937_64& g, size_t pairs) {
-            return randomScatterCall(shape, g, pairs);
+        r.random = [&member](std::mt19937_64& g, size_t pairs) {
+            return randomScatterCall(member, g, pairs);
         };
         all.push_back(std::move(r));
     }

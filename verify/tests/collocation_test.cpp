@@ -61,9 +61,9 @@ TEST(Messages, AreTheTextsCallersMatch) {
          "Internal Error. Input 2 (states dot) could not be expanded into memory by the host."},
         {catalogue::kUnavailable[2], "velmora:Discretization",
          "Internal Error. Input 3 (step sizes) could not be expanded into memory by the host."},
-        {catalogue::kDefectsNotCreated, "velmora:InternalError",
+        {catalogue::kOutOfMemory[0], "velmora:InternalError",
          "Internal Error. Output 1 (defects) could not be created: out of memory."},
-        {catalogue::kSumsNotCreated, "velmora:InternalError",
+        {catalogue::kOutOfMemory[1], "velmora:InternalError",
          "Internal Error. Output 2 (derivative sums) could not be created: out of memory."},
     };
     for (const auto& [failure, identifier, message] : texts) {
@@ -161,8 +161,8 @@ TEST_F(CollocationResidual, StepSizesOfAnyShapeAreTakenInElementOrder) {
 // ---- allocation failures -----------------------------------------------------
 
 TEST_F(CollocationResidual, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
-    const char* defectsMessage = catalogue::kDefectsNotCreated.message;
-    const char* sumsMessage = catalogue::kSumsNotCreated.message;
+    const char* defectsMessage = catalogue::kOutOfMemory[0].message;
+    const char* sumsMessage = catalogue::kOutOfMemory[1].message;
     const Value X = Value::doubles({4, 6}, pattern(24, 1)), F = Value::doubles({4, 6}, pattern(24, 2));
     const Value h = Value::row(pattern(5, 3));
     // Each output is a header, then its data: the countdown fails each in turn.

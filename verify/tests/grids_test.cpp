@@ -4,7 +4,7 @@
 #include "case_table.h"
 #include "double_compare.h"
 #include "embedded_host.h"
-#include "grid_messages.h"
+#include "grid_failures.h"
 #include "grid_reference.h"
 #include "nearest_node_reference.h"
 #include "nearest_node_walk.h"
@@ -80,7 +80,7 @@ TEST(Messages, AreTheTextsCallersMatch) {
         std::string identifier, message;
     };
     const std::vector<Text> texts = {
-        {catalogue::kInputCount, 0, "velmora:InvalidInput",
+        {catalogue::kArgumentCount, 0, "velmora:InvalidInput",
          "nearestNode needs two input arguments."},
         {catalogue::kOutputCount, 0, "velmora:InvalidInput", "Too many output arguments."},
         {catalogue::kNotDouble, 1, "velmora:InvalidInput",
@@ -107,9 +107,9 @@ TEST(Messages, AreTheTextsCallersMatch) {
          "Input 1 could not be expanded into memory by the host."},
         {catalogue::kUnavailable, 2, "velmora:InternalError",
          "Input 2 could not be expanded into memory by the host."},
-        {catalogue::kPositionsNotCreated, 0, "velmora:InternalError",
+        {catalogue::kOutOfMemory[0], 0, "velmora:InternalError",
          "Output 1 (positions) could not be created: out of memory."},
-        {catalogue::kDistancesNotCreated, 0, "velmora:InternalError",
+        {catalogue::kOutOfMemory[1], 0, "velmora:InternalError",
          "Output 2 (distances) could not be created: out of memory."},
     };
     for (const Text& t : texts) {
@@ -296,8 +296,8 @@ TEST_P(NearestNodeLookupBuild, OutputCountsFillOnlyTheSlotsProvided) {
 TEST_P(NearestNodeLookupBuild, OutputThatCannotBeMadeRaisesAndLeaksNothing) {
     const BuildInfo& build = GetParam();
     const Value g1 = Value::row({0, 1, 2, 3}), g2 = Value::row({0.4, 0.5, 2.9});
-    const char* positionsMessage = catalogue::kPositionsNotCreated.message;
-    const char* distancesMessage = catalogue::kDistancesNotCreated.message;
+    const char* positionsMessage = catalogue::kOutOfMemory[0].message;
+    const char* distancesMessage = catalogue::kOutOfMemory[1].message;
     struct CountdownCase {
         int nlhs;
         size_t successes;

@@ -8,7 +8,7 @@
 #include "embedded_host.h"
 #include "plugin_calls.h"
 #include "page_kernels.h"
-#include "page_messages.h"
+#include "page_failures.h"
 #include "page_reference.h"
 #include "recording_blas.h"
 #include "run_case.h"
@@ -30,18 +30,16 @@ using namespace velmora::embedded;
 using namespace velmora::testing;
 namespace pages = velmora::pages;
 
-const Plugin& premultiply() { return plugin("pagePremultiply"); }
-
-const Plugin& congruence() { return plugin("pageCongruence"); }
-
 using velmora::reference::Product;
+
+const char* nameOf(Product product) { return pages::memberOf(product).name; }
+
+const Plugin& premultiply() { return plugin(nameOf(Product::premultiply)); }
+
+const Plugin& congruence() { return plugin(nameOf(Product::congruence)); }
 
 const Plugin& pluginFor(Product product) {
     return product == Product::premultiply ? premultiply() : congruence();
-}
-
-const char* nameOf(Product product) {
-    return product == Product::premultiply ? "pagePremultiply" : "pageCongruence";
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -335,7 +333,7 @@ template <class Wanted>
 std::vector<const Case*> pageCasesWhere(Wanted wanted) {
     std::vector<const Case*> found;
     for (const Case& c : velmora::cases::allCases())
-        if ((c.file == "pagePremultiply" || c.file == "pageCongruence") && wanted(c))
+        if (velmora::reference::productNamed(c.file) && wanted(c))
             found.push_back(&c);
     return found;
 }
@@ -437,7 +435,7 @@ TEST(Messages, AreTheTextsCallersMatch) {
         {pages::kDimensions, "Dimensions mismatch"},
         {pages::kPageCount, "Page count mismatch"},
         {pages::kUnavailable, "Input data cannot be expanded"},
-        {pages::kAllocation, "Failed to allocate array"},
+        {pages::kOutOfMemory, "Failed to allocate array"},
     };
     for (const auto& [failure, message] : texts) {
         EXPECT_STREQ(failure.identifier, "velmora:InternalError");
@@ -463,7 +461,7 @@ TEST(PageProducts, RefuseBadArgumentsInOrder) {
             expectRefused(run.judged.result, c->stated->refusal->message);
             EXPECT_TRUE(blas.calls().empty()) << describe(blas.calls().front());
             EXPECT_EQ(run.judged.prediction.creationMessages,
-                      std::set<std::string>{pages::kAllocation.message});
+                      std::set<std::string>{pages::kOutOfMemory.message});
         }
         EXPECT_EQ(liveArrayCount(), arraysBefore);
     }
@@ -520,7 +518,7 @@ TEST(PageProducts, FailedAllocationsAreRefusedCleanly) {
             // frees the result the call did not hand back.
             const size_t stray = result.strayArraysFreed;
             refusedAfterResult += stray;
-            expectRefused(result, pages::kAllocation.message, stray == 1 ? 1 : 0);
+            expectRefused(result, pages::kOutOfMemory.message, stray == 1 ? 1 : 0);
             EXPECT_EQ(liveArrayCount(), arraysBefore);
             EXPECT_EQ(liveBlockCount(), blocksBefore);
             return false;
@@ -560,7 +558,7 @@ TEST(PageProducts, ResultOrScratchOverTheSizeLimitIsRefused) {
             setAllocationLimit(c.limit);
             result = pluginFor(c.product).call(1, {&H, &J});
         }
-        expectRefused(result, pages::kAllocation.message, c.strayArrays);
+        expectRefused(result, pages::kOutOfMemory.message, c.strayArrays);
         EXPECT_EQ(liveArrayCount(), arraysBefore);
         EXPECT_EQ(liveBlockCount(), blocksBefore);
     }

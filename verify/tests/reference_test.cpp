@@ -53,7 +53,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
     // pair 1: 10 - 4 * 2 = 2; pair 2: J position 3 is past J's 2 elements
     const std::vector<Value> in = {Value::row({10}), list({1, 1}), Value::row({2, 3}),
                                    list({1, 3}), Value::row({0.5, 4}), list({2, 1})};
-    const Prediction p = predict(of(1, in), ScatterOp::deduct);
+    const Prediction p = predict(of(1, in), Update::deductProduct);
     ASSERT_TRUE(p.failure);
     EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
     EXPECT_EQ(p.slotsFilled, 0u);
@@ -64,7 +64,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
     // The copy of scatterSumScaled is in slot 1 already; input 1 is not written.
     const std::vector<Value> scaled = {Value::row({1}), list({1, 2}), Value::row({3}),
                                        list({1, 1}), Value::row({1, 1})};
-    const Prediction q = predict(of(1, scaled), ScatterOp::sumScaled);
+    const Prediction q = predict(of(1, scaled), Update::sumScaled);
     ASSERT_TRUE(q.failure);
     EXPECT_EQ(q.failure->message, velmora::scatter::kOutOfBounds.message);
     EXPECT_EQ(q.slotsFilled, 1u);
@@ -75,9 +75,9 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
 TEST(ScatterReference, BoundsAreRowsTimesColumnsModulo2To32) {
     // 65536 x 65537 holds 65536 * 65537 elements; its 32-bit bound is 65536.
     const std::vector<Value> ok = {Value::sparse(65536, 65537, 65536), list({65536})};
-    EXPECT_FALSE(predict(of(1, ok), ScatterOp::increment).failure);
+    EXPECT_FALSE(predict(of(1, ok), Update::increment).failure);
     const std::vector<Value> past = {Value::sparse(65536, 65537, 65536), list({65537})};
-    EXPECT_EQ(messageOf(predict(of(1, past), ScatterOp::increment)),
+    EXPECT_EQ(messageOf(predict(of(1, past), Update::increment)),
               velmora::scatter::kOutOfBounds.message);
 }
 
@@ -88,7 +88,7 @@ TEST(ScatterReference, AListThatIsTheTargetIsReadAsUpdated) {
     auto* words = static_cast<uint32_t*>(target.data());
     words[0] = 1;
     words[1] = 2;
-    const Prediction p = predict(inputsOf(1, {&target, &target}), ScatterOp::increment);
+    const Prediction p = predict(inputsOf(1, {&target, &target}), Update::increment);
     ASSERT_TRUE(p.failure);
     EXPECT_EQ(p.failure->message, velmora::scatter::kOutOfBounds.message);
     ASSERT_TRUE(p.updated.at(0) && p.updated.at(1)) << "both inputs are the target";
@@ -131,8 +131,8 @@ TEST(PageReference, RefusesAResultOverTheAllocationLimit) {
     const Prediction over = predict(of(1, in, 287), Product::congruence);
     ASSERT_TRUE(over.failure);
     EXPECT_EQ(over.failure->identifier, "velmora:InternalError");
-    EXPECT_EQ(over.failure->message, catalogue::kAllocation.message);
-    EXPECT_EQ(over.creationMessages, std::set<std::string>{catalogue::kAllocation.message});
+    EXPECT_EQ(over.failure->message, catalogue::kOutOfMemory.message);
+    EXPECT_EQ(over.creationMessages, std::set<std::string>{catalogue::kOutOfMemory.message});
     const Prediction at = predict(of(1, in, 288), Product::congruence);
     EXPECT_FALSE(at.failure) << messageOf(at);
 }
@@ -244,7 +244,7 @@ TEST(Compare, EmptyOutputsByTheirShape) {
 TEST(Compare, InPlaceOutputMustBeInputOnesData) {
     const std::vector<Value> in = {Value::row({1, 2}), list({2})};
     const Inputs before = of(1, in);
-    const Prediction p = predict(before, ScatterOp::increment);
+    const Prediction p = predict(before, Update::increment);
     // The plug-in's own way: input 1 updated, slot 1 sharing its data.
     Value target = Value::row({1, 3});
     const Value alias = target;
@@ -543,9 +543,9 @@ TEST(ScatterReference, RandomCallsStopAtAFailingPairNowAndThen) {
                 ++stopped;
                 // Past pair 8 when the call cut to its first eight pairs (the
                 // lists and the weights) completes.
-                const ScatterShape shape = scatterShape(*scatterOpNamed(r.file));
+                const velmora::scatter::Member& member = *scatterMemberNamed(r.file);
                 std::vector<Value> first8 = inputs;
-                std::vector<int> counted = shape.counted;
+                std::vector<int> counted(member.counted.begin(), member.counted.end());
                 counted.push_back(2);
                 for (int input : counted) {
                     const Value& whole = inputs[input - 1];

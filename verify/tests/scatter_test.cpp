@@ -3,7 +3,7 @@
 #include "double_compare.h"
 #include "embedded_host.h"
 #include "plugin_calls.h"
-#include "scatter_messages.h"
+#include "scatter_failures.h"
 #include "run_case.h"
 #include "scatter_reference.h"
 
@@ -30,12 +30,12 @@ constexpr const char* kBounds = catalogue::kOutOfBounds.message;
 // the catalogue the plug-ins raise from.
 TEST(Messages, AreTheTextsCallersMatch) {
     const std::vector<std::pair<velmora::Failure, std::string>> texts = {
-        {catalogue::kWrongArgumentCount,
+        {catalogue::kArgumentCount,
          "Internal Error. Function was called with incorrect number of arguments."},
         {catalogue::kCountMismatch,
          "Internal Error. Left and Right Side assigment must be the same number of elements."},
         {catalogue::kOutOfBounds, "Internal Error. Assignment is out of bounds."},
-        {catalogue::kCannotCreate, "Internal Error. The result array cannot be created."},
+        {catalogue::kOutOfMemory, "Internal Error. The result array cannot be created."},
         {catalogue::kNotElementData,
          "Internal Error. Input %d is not a numeric, char or logical array."},
         {catalogue::kShortValues,
@@ -72,7 +72,7 @@ struct Call {
     // The call made and judged against the reference of its plug-in.
     Judged judged(int nlhs = 1) const {
         return velmora::reference::callAndJudge(plugin(name), nlhs, pointers(inputs),
-                                                *velmora::reference::scatterOpNamed(name));
+                                                velmora::reference::scatterMemberNamed(name)->update);
     }
 };
 
@@ -105,7 +105,7 @@ TEST_P(ScatterCases, HandBackInputOneOrACopy) {
     EXPECT_EQ(run.statedDifference, "");
     if (run.inputs.held.empty() || c.sameArray) return;
     const Value& input = run.inputs.held[0];
-    const bool copies = c.file == "scatterSumScaled";
+    const bool copies = !velmora::reference::scatterMemberNamed(c.file)->inPlace;
     if (r.ok()) {
         ASSERT_TRUE(r.output(0));
         EXPECT_EQ(r.output(0).dims(), input.dims());
@@ -134,7 +134,8 @@ TEST_P(ScatterCases, UnshareInputOneOnlyToWriteIt) {
     const CaseRun run = runCase(c, plugin(c.file));
     const CallResult& r = run.judged.result;
     EXPECT_EQ(run.statedDifference, "") << "the variable sharing input 1 changed";
-    const bool writes = c.file != "scatterSumScaled" && (r.ok() || r.message == kBounds);
+    const bool writes = velmora::reference::scatterMemberNamed(c.file)->inPlace &&
+                        (r.ok() || r.message == kBounds);
     const Value& input = run.inputs.held[0];
     if (input.classId() == mxDOUBLE_CLASS && input.data() != nullptr && input.elements() > 0) {
         EXPECT_EQ(run.inputs.partner.sharesDataWith(input), !writes);
@@ -388,7 +389,7 @@ TEST(Scatter, AListThatIsTheTargetIsReadPairByPair) {
     auto* words = static_cast<uint32_t*>(target.data());
     for (uint32_t i = 0; i < 16; ++i) words[i] = i + 1;  // positions 1 .. 16
     const Judged judged = velmora::reference::callAndJudge(
-        plugin("scatterIncrement"), 1, {&target, &target}, velmora::reference::ScatterOp::increment);
+        plugin("scatterIncrement"), 1, {&target, &target}, velmora::scatter::Update::increment);
     EXPECT_EQ(judged.difference, "");
     const CallResult& r = judged.result;
     EXPECT_TRUE(r.failed);

@@ -1,8 +1,8 @@
 // The failures of nearestNodeLookup, the same in every build; each build
 // raises them in its own style (grid_build.h). A message holding "%d" names
 // an input, by its number.
-#ifndef VELMORA_GRID_MESSAGES_H
-#define VELMORA_GRID_MESSAGES_H
+#ifndef VELMORA_GRID_FAILURES_H
+#define VELMORA_GRID_FAILURES_H
 
 #include "failure.h"
 
@@ -14,7 +14,7 @@ using velmora::Failure;
 inline constexpr const char* kInvalidInput = "velmora:InvalidInput";
 inline constexpr const char* kInternalError = "velmora:InternalError";
 
-inline constexpr Failure kInputCount{kInvalidInput, "nearestNode needs two input arguments."};
+inline constexpr Failure kArgumentCount{kInvalidInput, "nearestNode needs two input arguments."};
 inline constexpr Failure kOutputCount{kInvalidInput, "Too many output arguments."};
 inline constexpr Failure kNotDouble{kInvalidInput, "Input argument %d must be of type double."};
 inline constexpr Failure kNotVector{kInvalidInput, "Input %d must be a vector."};
@@ -30,10 +30,12 @@ inline constexpr Failure kEmptyGrid1{
 // build raises its out-of-memory errors.
 inline constexpr Failure kUnavailable{kInternalError,
                                       "Input %d could not be expanded into memory by the host."};
-inline constexpr Failure kPositionsNotCreated{
-    kInternalError, "Output 1 (positions) could not be created: out of memory."};
-inline constexpr Failure kDistancesNotCreated{
-    kInternalError, "Output 2 (distances) could not be created: out of memory."};
+// The host could not make an output array: one failure per output, indexed
+// from 0.
+inline constexpr Failure kOutOfMemory[2] = {
+    {kInternalError, "Output 1 (positions) could not be created: out of memory."},
+    {kInternalError, "Output 2 (distances) could not be created: out of memory."},
+};
 
 }  // namespace velmora::grids
 

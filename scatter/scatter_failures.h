@@ -1,8 +1,8 @@
 // The failures of the six index-list plug-ins, every one raised with the
 // family's identifier, and the failure a kernel's outcome names. A message
 // holding "%d" names an input, by its number.
-#ifndef VELMORA_SCATTER_MESSAGES_H
-#define VELMORA_SCATTER_MESSAGES_H
+#ifndef VELMORA_SCATTER_FAILURES_H
+#define VELMORA_SCATTER_FAILURES_H
 
 #include "failure.h"
 #include "scatter_kernels.h"
@@ -11,14 +11,14 @@ namespace velmora::scatter {
 
 inline constexpr const char* kIdentifier = "velmora:SparsitySorting";
 
-inline constexpr Failure kWrongArgumentCount{
+inline constexpr Failure kArgumentCount{
     kIdentifier, "Internal Error. Function was called with incorrect number of arguments."};
 inline constexpr Failure kCountMismatch{
     kIdentifier,
     "Internal Error. Left and Right Side assigment must be the same number of elements."};
 inline constexpr Failure kOutOfBounds{kIdentifier, "Internal Error. Assignment is out of bounds."};
-inline constexpr Failure kCannotCreate{kIdentifier,
-                                       "Internal Error. The result array cannot be created."};
+inline constexpr Failure kOutOfMemory{kIdentifier,
+                                      "Internal Error. The result array cannot be created."};
 // Input by input, at the data tests: storage that is not element data (cell,
 // struct, function handle, object), fewer bytes than the input is read as,
 // data the host could not produce.
