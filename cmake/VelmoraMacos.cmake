@@ -40,8 +40,16 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # when the suites run (the macOS tree's plugins/).
   # run-program.sh runs one of the tree's programs as its tests do (under
   # the cross-compiling emulator, where there is one), for the scripts.
+  # VELMORA_MACOS_TREE, where given, is the macOS tree whose files the suites
+  # run: VELMORA_MACOS_MISBEHAVING is then its build of the suites' own
+  # misbehaving plug-in (below).
+  set(VELMORA_MACOS_TREE "" CACHE PATH "The macOS tree whose MEX files this tree's suites run")
   if(VELMORA_MACHO_PLUGINS AND VELMORA_MACOS_PLATFORM)
     set(VELMORA_PLUGIN_SUFFIX .mex${VELMORA_MACOS_PLATFORM})
+    if(VELMORA_MACOS_TREE)
+      set(VELMORA_MACOS_MISBEHAVING
+          ${VELMORA_MACOS_TREE}/fixtures/misbehaving${VELMORA_PLUGIN_SUFFIX})
+    endif()
     set(emulator "")
     foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
       string(APPEND emulator "'${word}' ")
@@ -161,6 +169,16 @@ function(velmora_macos_leave_out_verification)
   endforeach()
 endfunction()
 
+# The suites' plug-in that breaks the host's rules on purpose
+# (verify/tests/fixtures/), as a bundle like the others, for a suite tree's
+# host tests: fixtures/misbehaving<suffix>, not a registered plug-in.
+function(velmora_add_macos_misbehaving)
+  velmora_plugin_module(velmora_misbehaving NAME misbehaving DIR ${PROJECT_BINARY_DIR}/fixtures
+                        SUFFIX ${VELMORA_PLUGIN_SUFFIX} LINK velmora_mex_imports
+                        SOURCES ${PROJECT_SOURCE_DIR}/verify/tests/fixtures/misbehaving.cpp)
+endfunction()
+
 enable_testing()
+cmake_language(DEFER CALL velmora_add_macos_misbehaving)
 cmake_language(DEFER CALL velmora_add_macos_checks)
 cmake_language(DEFER CALL velmora_macos_leave_out_verification)

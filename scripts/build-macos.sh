@@ -52,7 +52,8 @@ if [ "$test" = 1 ]; then
       suites=build-$platform-suites
       # shellcheck disable=SC2086
       cmake -S . -B "$suites" -DCMAKE_BUILD_TYPE=Release -DVELMORA_MACHO_PLUGINS=ON \
-            -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF ${suite_options[$platform]} "$@" \
+            -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF -DVELMORA_MACOS_TREE="$PWD/build-$platform" \
+            ${suite_options[$platform]} "$@" \
             > "$suites.configure.log" || { cat "$suites.configure.log"; exit 1; }
       rm -f "$suites.configure.log"
       cmake --build "$suites" -j "$jobs"
