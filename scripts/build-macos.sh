@@ -11,12 +11,12 @@
 #   --test   also runs each tree's ctest: the checks of every file (Mach-O
 #            bundle of the right CPU, exports, libraries, imported names,
 #            minimum macOS, no fused multiply-add, arm64 code signature);
-#            then, where the Mach-O loader is there (verify/macho/), every
-#            suite on the files: build-maci64-suites/ and
+#            then every suite on the files, run by the Mach-O loader
+#            (verify/macho/): build-maci64-suites/ and
 #            build-maca64-suites/, Linux trees (x86_64 natively, aarch64
 #            under qemu-aarch64-static) whose embedded host opens
 #            build-maci64/plugins/ or build-maca64/plugins/ with it
-# Extra arguments go to both configure steps. $VELMORA_BUILD_JOBS: jobs.
+# Extra arguments go to every configure step. $VELMORA_BUILD_JOBS: jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
@@ -41,24 +41,22 @@ if [ "$test" = 1 ]; then
   for platform in maci64 maca64; do
     ctest --test-dir "build-$platform" -j "$jobs" --output-on-failure
   done
-  if [ -f verify/macho/CMakeLists.txt ]; then
-    # The suites' programs are Linux's (natively on x86_64; for aarch64
-    # cross-compiled, run under qemu-aarch64-static); the plug-ins they load
-    # are the Mach-O files of the tree beside them (the same registry names
-    # them in both).
-    declare -A suite_options=([maci64]=""
-      [maca64]="-DCMAKE_TOOLCHAIN_FILE=verify/macho/aarch64-linux-gnu.cmake")
-    for platform in maci64 maca64; do
-      suites=build-$platform-suites
-      # shellcheck disable=SC2086
-      cmake -S . -B "$suites" -DCMAKE_BUILD_TYPE=Release -DVELMORA_MACHO_PLUGINS=ON \
-            -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF -DVELMORA_MACOS_TREE="$PWD/build-$platform" \
-            ${suite_options[$platform]} "$@" \
-            > "$suites.configure.log" || { cat "$suites.configure.log"; exit 1; }
-      rm -f "$suites.configure.log"
-      cmake --build "$suites" -j "$jobs"
-      VELMORA_PLUGIN_DIR=$PWD/build-$platform/plugins \
-        ctest --test-dir "$suites" -j "$jobs" --output-on-failure
-    done
-  fi
+  # The suites' programs are Linux's (natively on x86_64; for aarch64
+  # cross-compiled, run under qemu-aarch64-static); the plug-ins they load
+  # are the Mach-O files of the tree beside them (the same registry names
+  # them in both).
+  declare -A suite_options=([maci64]=""
+    [maca64]="-DCMAKE_TOOLCHAIN_FILE=verify/macho/aarch64-linux-gnu.cmake")
+  for platform in maci64 maca64; do
+    suites=build-$platform-suites
+    # shellcheck disable=SC2086
+    cmake -S . -B "$suites" -DCMAKE_BUILD_TYPE=Release -DVELMORA_MACHO_PLUGINS=ON \
+          -DVELMORA_BENCHMARKS=OFF -DVELMORA_OCTAVE=OFF -DVELMORA_MACOS_TREE="$PWD/build-$platform" \
+          ${suite_options[$platform]} "$@" \
+          > "$suites.configure.log" || { cat "$suites.configure.log"; exit 1; }
+    rm -f "$suites.configure.log"
+    cmake --build "$suites" -j "$jobs"
+    VELMORA_PLUGIN_DIR=$PWD/build-$platform/plugins \
+      ctest --test-dir "$suites" -j "$jobs" --output-on-failure
+  done
 fi

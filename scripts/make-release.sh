@@ -27,8 +27,7 @@
 #           build-glnxa64, whose host stands in as libmx.so, libmex.so and
 #           libmwblas.so; in a Windows process (Wine), the 64-bit files by
 #           the 64-bit suite, the 32-bit lookup by the 32-bit one;
-#           where the Mach-O loader is there (verify/macho/), the macOS files
-#           by the suites of build-maci64-suites and build-maca64-suites
+#           the macOS files under the Mach-O loader, by the suites of build-maci64-suites and build-maca64-suites
 #           (scripts/build-macos.sh; the arm64 files under qemu)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -242,16 +241,14 @@ if [ "$test" = 1 ]; then
     --gtest_filter="Table/Cases.*/${below//\//_}_*"
   echo "release: the Windows archive's MEX files pass their cases in a Windows process"
 
-  if [ -f verify/macho/CMakeLists.txt ]; then
-    unpacked=$stage/unpacked-macos
-    unpack "$macos_archive" "$unpacked"
-    # Both processors' files lie side by side; each suite tree loads its own
-    # by their ending (the arm64 one under qemu-aarch64-static).
-    for suites in build-maci64-suites build-maca64-suites; do
-      [ -x "$suites/verify/tests/cases_test" ] || bash scripts/build-macos.sh --test
-      VELMORA_PLUGIN_DIR=$unpacked/velmora sh "$suites/run-program.sh" \
-        "$suites/verify/tests/cases_test" --gtest_brief=1 --gtest_filter="$default_cases"
-    done
-    echo "release: the macOS archive's MEX files pass their cases under the Mach-O loader"
-  fi
+  unpacked=$stage/unpacked-macos
+  unpack "$macos_archive" "$unpacked"
+  # Both processors' files lie side by side; each suite tree loads its own
+  # by their ending (the arm64 one under qemu-aarch64-static).
+  for suites in build-maci64-suites build-maca64-suites; do
+    [ -x "$suites/verify/tests/cases_test" ] || bash scripts/build-macos.sh --test
+    VELMORA_PLUGIN_DIR=$unpacked/velmora sh "$suites/run-program.sh" \
+      "$suites/verify/tests/cases_test" --gtest_brief=1 --gtest_filter="$default_cases"
+  done
+  echo "release: the macOS archive's MEX files pass their cases under the Mach-O loader"
 fi
