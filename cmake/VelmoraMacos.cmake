@@ -77,14 +77,14 @@ set(VELMORA_TESTS OFF CACHE BOOL "The suites run the macOS files in a Linux tree
 # (below), so the reference BLAS's name stands in.
 set(VELMORA_BLAS64_REFERENCE blas64 CACHE FILEPATH "Not used in a macOS build")
 
-# The system library's names a plug-in may import: the C library functions
-# the plug-ins call, those the compiler emits for copies and fills, the stack
-# protector's guard and handler (on by default for Darwin), and the lazy
-# binder of ld64's stubs. Anything else fails the link (the stub lists
-# only these) and the check of each file.
+# The system library's names a plug-in may import, and no other: those the
+# plug-ins call (the raise path's snprintf and strchr, host/failure.h), the
+# stack protector's guard and handler (on by default for Darwin) and the
+# lazy binder of ld64's stubs. A plug-in that calls anything else fails to
+# link (the stub lists only these) and fails its check: a name is added
+# here when a plug-in truly needs it.
 set(VELMORA_LIBSYSTEM_ALLOWED
-    _memcpy _memmove _memset _memset_pattern16 _memcmp _strchr _strlen _snprintf
-    _floor _ceil _fabs _sqrt
+    _snprintf _strchr
     ___stack_chk_guard ___stack_chk_fail
     dyld_stub_binder)
 

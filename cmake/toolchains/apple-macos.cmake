@@ -9,7 +9,7 @@
 # many processors in one set and free of glibc's assembler names (glibc's
 # C++ strchr, for one, is bound to "strchr", not Darwin's "_strchr"), placed
 # after the compiler's own headers as system headers are (-idirafter). The
-# plug-ins call only a few C library functions (memcpy, snprintf, ...),
+# plug-ins call only a few C library functions (snprintf, strchr),
 # declared alike in every LP64 C library; the system library's stub lists
 # exactly those, so that a call of anything else fails the link. The
 # plug-ins start no thread: libc++ is told so, and needs no threads header.
