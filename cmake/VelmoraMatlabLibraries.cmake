@@ -4,7 +4,7 @@
 # declares, and nothing else of a host; the embedded host stands in under
 # those three library names (verify/embedded/) and loads such files.
 #
-# Two builds are of this form:
+# Three builds are of this form:
 #   - Windows (cmake/VelmoraWindows.cmake): <name>.mexw64 / .mexw32, the
 #     three as DLLs, the plug-ins linking import libraries (dlltool);
 #   - MATLAB on Linux, -DVELMORA_MATLAB_STANDIN=ON (scripts/build-matlab-linux.sh):
@@ -15,6 +15,11 @@
 #     declare fails the link. libmwblas for Linux exports the Fortran names
 #     (dsymm_, ...) with 64-bit integers, as MATLAB's does; the plug-ins
 #     reach them through host/matlab/blas.cpp, as under MATLAB.
+#   - macOS (cmake/VelmoraMacos.cmake): <name>.mexmaci64 / .mexmaca64, the
+#     plug-ins linking text stubs (imports/lib*.tbd) of @rpath/libmx.dylib,
+#     @rpath/libmex.dylib, @rpath/libmwblas.dylib (the Fortran names, as on
+#     Linux) and of /usr/lib/libSystem.B.dylib, whose stub lists only the
+#     names VELMORA_LIBSYSTEM_ALLOWED allows.
 #
 # The one list of the names, by library, is host/host_operations.h (which
 # host/mex_host.h checks against its declarations), read here through the
@@ -28,7 +33,7 @@ option(VELMORA_MATLAB_STANDIN
        OFF)
 set(VELMORA_HOST_LIBRARIES FALSE)
 set(VELMORA_MATLAB_STANDIN_BUILD FALSE)
-if(VELMORA_WINDOWS)
+if(VELMORA_WINDOWS OR VELMORA_MACOS)
   set(VELMORA_HOST_LIBRARIES TRUE)
 elseif(VELMORA_MATLAB_STANDIN)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -107,8 +112,26 @@ endif()
 
 # ---- what a plug-in links in place of a host --------------------------------
 
+# velmora_macos_stub(<library> <install name> <symbol>...): imports/<library>.tbd,
+# a text stub (TBD v4) of the dynamic library <install name> exporting the
+# Mach-O symbols <symbol>... (a C name with its leading underscore).
+function(velmora_macos_stub library install_name)
+  list(JOIN ARGN ", " symbols)
+  file(CONFIGURE OUTPUT ${VELMORA_IMPORT_DIR}/${library}.tbd CONTENT
+"--- !tapi-tbd
+tbd-version:     4
+targets:         [ ${VELMORA_TBD_TARGET} ]
+install-name:    '${install_name}'
+current-version: 1
+exports:
+  - targets:     [ ${VELMORA_TBD_TARGET} ]
+    symbols:     [ ${symbols} ]
+...
+" @ONLY)
+endfunction()
+
 # The import libraries, in imports/: on Windows from module definition files
-# (dlltool); on Linux shared objects named as MATLAB's (SONAME libmx.so, ...)
+# (dlltool); on macOS text stubs; on Linux shared objects named as MATLAB's (SONAME libmx.so, ...)
 # that define each name as an empty function, for the link only.
 set(VELMORA_IMPORT_DIR ${PROJECT_BINARY_DIR}/imports)
 set(import_libraries "")
@@ -124,6 +147,10 @@ foreach(library ${VELMORA_HOST_LIBRARY_NAMES})
       DEPENDS ${VELMORA_IMPORT_DIR}/${library}.def
       COMMENT "Import library ${library}.dll.a from the host header")
     list(APPEND import_libraries ${VELMORA_IMPORT_DIR}/${library}.dll.a)
+  elseif(VELMORA_MACOS)
+    list(TRANSFORM names PREPEND _ OUTPUT_VARIABLE symbols)
+    velmora_macos_stub(${library} @rpath/${library}.dylib ${symbols})
+    list(APPEND import_libraries ${VELMORA_IMPORT_DIR}/${library}.tbd)
   else()
     list(TRANSFORM names APPEND "(void) {}" OUTPUT_VARIABLE lines)
     list(TRANSFORM lines PREPEND "void ")
@@ -139,7 +166,14 @@ foreach(library ${VELMORA_HOST_LIBRARY_NAMES})
 endforeach()
 
 add_library(velmora_mex_imports INTERFACE)
-if(VELMORA_WINDOWS)
+if(VELMORA_MACOS)
+  # As on Linux, the BLAS shim as an archive: only a plug-in that calls a
+  # BLAS routine takes it in, and only that one keeps libmwblas
+  # (-dead_strip_dylibs, cmake/VelmoraMacos.cmake).
+  velmora_macos_stub(libSystem /usr/lib/libSystem.B.dylib ${VELMORA_LIBSYSTEM_ALLOWED})
+  target_link_libraries(velmora_mex_imports INTERFACE velmora_matlab_blas_shim ${import_libraries}
+                        ${VELMORA_IMPORT_DIR}/libSystem.tbd)
+elseif(VELMORA_WINDOWS)
   add_custom_target(velmora_import_libraries DEPENDS ${import_libraries})
   add_dependencies(velmora_mex_imports velmora_import_libraries)
   # Statically, the C++ and GCC runtimes (no libstdc++-6.dll, libgcc_s_*.dll

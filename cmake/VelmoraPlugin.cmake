@@ -101,6 +101,22 @@ function(velmora_plugin_module target)
       LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR})
     return()
   endif()
+  if(VELMORA_MACOS)
+    # A Mach-O bundle exports what its exported-symbols list names
+    # (cmake/VelmoraMacos.cmake); ld64 refuses any undefined name no stub
+    # gives.
+    set(exports ${PROJECT_BINARY_DIR}/macos-exports/${target}.txt)
+    set_target_properties(${target} PROPERTIES
+      PREFIX "" SUFFIX ${ARG_SUFFIX} OUTPUT_NAME ${ARG_NAME}
+      LIBRARY_OUTPUT_DIRECTORY ${ARG_DIR} VELMORA_MACOS_EXPORTS_FILE ${exports})
+    target_link_options(${target} PRIVATE ${VELMORA_MACOS_LINK_OPTIONS}
+                        -Wl,-exported_symbols_list,${exports})
+    # Written once the registry knows whether the plug-in has an interface
+    # version (the arguments of a deferred call are read when it runs).
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL velmora_macos_exports [[${target}]] [[${exports}]])")
+    return()
+  endif()
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/${VELMORA_EXPORT_MAP} -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES

@@ -21,6 +21,9 @@ packages=(
   clang
   lld
   libc++-dev
+  llvm
+  libc++abi-dev
+  libnewlib-dev
   qemu-user-static
   crossbuild-essential-arm64
 )

@@ -6,20 +6,29 @@
 #     velmora/win32/nearestNodeLookup.mexw32 (.m)   the 32-bit Windows lookup
 #   build/velmora-<version>-matlab-glnxa64.zip    MATLAB on Linux
 #     velmora/<name>.mexa64 and velmora/<name>.m    every plug-in, its help
+#   build/velmora-<version>-matlab-macos.zip      MATLAB on macOS
+#     velmora/<name>.mexmaci64, <name>.mexmaca64    every plug-in for Intel and
+#       and velmora/<name>.m                        Apple silicon, its help
+#     velmora/<build>/nearestNodeLookup.*           the lookup's other builds
 #   and in each
 #     velmora/Contents.m                            what `help velmora` lists
 #     velmora/LICENSE, velmora/README.txt
-# from the Windows cross-builds (build-win64/, build-win32/) and MATLAB's
-# Linux build (build-glnxa64/), which it makes first when they are missing
-# (scripts/build-windows.sh, scripts/build-matlab-linux.sh). The files come
-# from each build's plug-in list: every default build of build-win64 and of
-# build-glnxa64, and the build of build-win32 compiled as the 32-bit Windows
+# from the Windows cross-builds (build-win64/, build-win32/), MATLAB's
+# Linux build (build-glnxa64/) and the macOS cross-builds (build-maci64/,
+# build-maca64/), which it makes first when they are missing
+# (scripts/build-windows.sh, scripts/build-matlab-linux.sh,
+# scripts/build-macos.sh). The files come
+# from each build's plug-in list: every default build of build-win64, of
+# build-glnxa64 and of the macOS trees (with the lookup's other builds there),
+# and the build of build-win32 compiled as the 32-bit Windows
 # lookup (VELMORA_GRID_BUILD_WIN32). Prints each archive's contents and path.
 #   --test  then unpacks each archive and runs the case tables on the files
 #           it holds: on Linux, the .mexa64 files by the suite of
 #           build-glnxa64, whose host stands in as libmx.so, libmex.so and
 #           libmwblas.so; in a Windows process (Wine), the 64-bit files by
-#           the 64-bit suite, the 32-bit lookup by the 32-bit one
+#           the 64-bit suite, the 32-bit lookup by the 32-bit one;
+#           the macOS files under the Mach-O loader, by the suites of build-maci64-suites and build-maca64-suites
+#           (scripts/build-macos.sh; the arm64 files under qemu)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0
@@ -28,6 +37,8 @@ if [ "${1:-}" = --test ]; then test=1; shift; fi
 win64=${VELMORA_WIN64_BUILD_DIR:-build-win64}
 win32=${VELMORA_WIN32_BUILD_DIR:-build-win32}
 glnxa64=${VELMORA_GLNXA64_BUILD_DIR:-build-glnxa64}
+maci64=build-maci64
+maca64=build-maca64
 out=${VELMORA_RELEASE_DIR:-build}
 if [ ! -f "$win64/registry/plugin-list.sh" ] || [ ! -f "$win32/registry/plugin-list.sh" ]; then
   bash scripts/build-windows.sh
@@ -35,7 +46,10 @@ fi
 if [ ! -f "$glnxa64/registry/plugin-list.sh" ]; then
   VELMORA_GLNXA64_BUILD_DIR=$glnxa64 bash scripts/build-matlab-linux.sh
 fi
-for tree in "$win64" "$win32" "$glnxa64"; do
+if [ ! -f "$maci64/velmora-plugins.txt" ] || [ ! -f "$maca64/velmora-plugins.txt" ]; then
+  bash scripts/build-macos.sh
+fi
+for tree in "$win64" "$win32" "$glnxa64" "$maci64" "$maca64"; do
   cmake --build "$tree" -j "${VELMORA_BUILD_JOBS:-$(nproc)}" >/dev/null
 done
 
@@ -158,6 +172,51 @@ EOF
 write_archive "$stage/glnxa64" "velmora-$version-matlab-glnxa64"
 glnxa64_archive=$archive
 
+# ---- MATLAB on macOS ---------------------------------------------------------
+
+dest=$stage/macos/velmora
+stage_defaults "$maci64" .mexmaci64 "$dest"
+stage_defaults "$maca64" .mexmaca64 "$dest"
+# The lookup's other builds, in their folders, for both processors (plugin
+# and folder still name the 32-bit Windows lookup, for --test).
+while read -r other build; do
+  [ "$build" = . ] && continue
+  mkdir -p "$dest/$build"
+  cp "$maci64/plugins/$build/$other.mexmaci64" "$maca64/plugins/$build/$other.mexmaca64" \
+     "$maci64/help/$build/$other.m" "$dest/$build/"
+done < <(plugin_fields "$maci64/velmora-plugins.txt" name folder)
+cat > "$dest/README.txt" <<EOF
+velmora kernels $version for MATLAB on macOS (Intel: maci64; Apple silicon: maca64)
+
+$count compiled numeric kernels (MEX files) for the inner loops of discretised
+dynamic problems. No compiler is needed; each plug-in is here twice,
+<name>.mexmaci64 for Intel Macs (macOS 10.11 or later) and <name>.mexmaca64
+for Apple silicon (macOS 11 or later), and MATLAB loads its own:
+
+  1. Unzip this archive anywhere, e.g. ~/toolboxes (it holds one folder, velmora).
+  2. These files are not notarized: clear the quarantine flag macOS puts on
+     downloaded files, in Terminal:
+       xattr -dr com.apple.quarantine ~/toolboxes/velmora
+  3. In MATLAB:  addpath("~/toolboxes/velmora")
+  4. Call:       $first_call
+
+"help velmora" lists the plug-ins; "help <name>" gives the inputs, outputs,
+every error, pitfalls and an example. Index lists are uint32. The folders
+hold the lookup's other builds, for both processors.
+
+How these files are tested: built by Debian's clang and ld64.lld without an
+Apple SDK, against text stubs of MATLAB's libraries. Each loads only
+@rpath/libmx.dylib, @rpath/libmex.dylib, @rpath/libmwblas.dylib (the page
+products) and /usr/lib/libSystem.B.dylib, imports from it only the C library
+functions of an allow-list, exports only mexFunction (and
+mexfilerequiredapiversion) and holds no fused multiply-add instruction; the
+arm64 files carry an ad-hoc signature whose page hashes are checked. They
+have never been loaded by macOS itself nor run in MATLAB. BSD 3-Clause
+licence (LICENSE).
+EOF
+write_archive "$stage/macos" "velmora-$version-matlab-macos"
+macos_archive=$archive
+
 if [ "$test" = 1 ]; then
   unpacked=$stage/unpacked-glnxa64
   unpack "$glnxa64_archive" "$unpacked"
@@ -185,4 +244,15 @@ if [ "$test" = 1 ]; then
     "$win32/bin/cases_test.exe" --gtest_brief=1 \
     --gtest_filter="Table/Cases.*/${below//\//_}_*"
   echo "release: the Windows archive's MEX files pass their cases in a Windows process"
+
+  unpacked=$stage/unpacked-macos
+  unpack "$macos_archive" "$unpacked"
+  # Both processors' files lie side by side; each suite tree loads its own
+  # by their ending (the arm64 one under qemu-aarch64-static).
+  for suites in build-maci64-suites build-maca64-suites; do
+    [ -x "$suites/verify/tests/cases_test" ] || bash scripts/build-macos.sh --test
+    VELMORA_PLUGIN_DIR=$unpacked/velmora sh "$suites/run-program.sh" \
+      "$suites/verify/tests/cases_test" --gtest_brief=1 --gtest_filter="$default_cases"
+  done
+  echo "release: the macOS archive's MEX files pass their cases under the Mach-O loader"
 fi

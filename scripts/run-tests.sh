@@ -23,6 +23,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/test-octave-versions.sh
 bash scripts/run-sanitizers.sh
 bash scripts/build-windows.sh --test
+bash scripts/build-macos.sh --test
 bash scripts/build-matlab-linux.sh --test "${arch[@]}"
 bash scripts/make-release.sh --test
 # 30 s a fuzzer here (60 s on its own): the whole command stays within 25
