@@ -32,6 +32,9 @@ elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm64|aarch64)$")
 endif()
 
 set(VELMORA_MACOS FALSE)
+# VELMORA_MACOS_FILES: this tree's plug-in files are macOS files, built here
+# or run here by the suites.
+set(VELMORA_MACOS_FILES FALSE)
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # A Linux tree that runs the suites on a macOS tree's files
   # (scripts/build-macos.sh): its embedded host opens plug-ins with the
@@ -45,6 +48,7 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # misbehaving plug-in (below).
   set(VELMORA_MACOS_TREE "" CACHE PATH "The macOS tree whose MEX files this tree's suites run")
   if(VELMORA_MACHO_PLUGINS AND VELMORA_MACOS_PLATFORM)
+    set(VELMORA_MACOS_FILES TRUE)
     set(VELMORA_PLUGIN_SUFFIX .mex${VELMORA_MACOS_PLATFORM})
     if(VELMORA_MACOS_TREE)
       set(VELMORA_MACOS_MISBEHAVING
@@ -60,6 +64,7 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   return()
 endif()
 set(VELMORA_MACOS TRUE)
+set(VELMORA_MACOS_FILES TRUE)
 if(NOT VELMORA_MACOS_PLATFORM)
   message(FATAL_ERROR "velmora: macOS builds are for x86_64 or arm64, not ${CMAKE_SYSTEM_PROCESSOR}")
 endif()

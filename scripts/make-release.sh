@@ -46,7 +46,7 @@ fi
 if [ ! -f "$glnxa64/registry/plugin-list.sh" ]; then
   VELMORA_GLNXA64_BUILD_DIR=$glnxa64 bash scripts/build-matlab-linux.sh
 fi
-if [ ! -f "$maci64/velmora-plugins.txt" ] || [ ! -f "$maca64/velmora-plugins.txt" ]; then
+if [ ! -f "$maci64/registry/plugin-list.sh" ] || [ ! -f "$maca64/registry/plugin-list.sh" ]; then
   bash scripts/build-macos.sh
 fi
 for tree in "$win64" "$win32" "$glnxa64" "$maci64" "$maca64"; do
@@ -184,7 +184,7 @@ while read -r other build; do
   mkdir -p "$dest/$build"
   cp "$maci64/plugins/$build/$other.mexmaci64" "$maca64/plugins/$build/$other.mexmaca64" \
      "$maci64/help/$build/$other.m" "$dest/$build/"
-done < <(plugin_fields "$maci64/velmora-plugins.txt" name folder)
+done < <(plugin_fields "$maci64/registry/plugin-list.sh" name folder)
 cat > "$dest/README.txt" <<EOF
 velmora kernels $version for MATLAB on macOS (Intel: maci64; Apple silicon: maca64)
 
