@@ -19,6 +19,7 @@ packages=(
   octave "$octave_dev" libopenblas0-pthread
   octave-parallel
   debootstrap
+  qemu-user-static
   valgrind
   util-linux iproute2
   python3-matplotlib gcovr
