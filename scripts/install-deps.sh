@@ -12,6 +12,7 @@ packages=(
   octave-parallel
   gnuplot-nox fonts-freefont-otf
   debootstrap
+  qemu-user-static
   valgrind
   util-linux iproute2
   python3-matplotlib gcovr

@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
 # Installs the Octave package on the newer Octave versions users have and runs
-# the whole Octave suite against it there: Debian 13 "trixie" (Octave 9) and
-# Debian unstable "sid" (the current Octave), each a minimal Debian made with
-# debootstrap from the archive this machine's own apt sources name.
+# the whole Octave suite against it there: Debian 13 "trixie" (Octave 9),
+# Debian unstable "sid" (the current Octave) and Debian 12 "bookworm" for
+# 64-bit ARM (Octave 7, run under qemu-aarch64-static), each a minimal Debian
+# made with debootstrap from the archive this machine's own apt sources name.
 #
 # The package is made here, on the host; each Debian gets it in a throwaway
-# folder with a throwaway HOME and runs pkg install -local, pkg load, help for
-# every plug-in, pkg test velmora and the suite (verify/tests/octave/packageTest.m).
-# Prints each Octave's version and the suite's result; fails if any fails.
+# folder with a throwaway HOME and runs pkg install -local (which compiles it
+# there, for that tree's processor), pkg load, help for every plug-in, the
+# checks of the installed MEX files (exports, no fused multiply-add
+# instruction), pkg test velmora and the suite
+# (verify/tests/octave/packageTest.m). Prints each Octave's version and the
+# suite's result; fails if any fails.
+#
+# A tree is named by its Debian suite, and for another architecture than this
+# machine's by the suite and Debian's name of the architecture:
+# bookworm-arm64. Such a tree is made with debootstrap --foreign, its second
+# stage and everything after run under qemu's user-mode emulator, which the
+# kernel starts for the tree's programs once its binfmt_misc entry is
+# registered (done here when it is not).
 #
 # The Debian trees are kept in $VELMORA_CHROOT_CACHE (default
 # /var/cache/velmora-chroots) and reused: the first run downloads and
-# installs Octave into each (docs/commands.md: how long that takes); later runs only
+# installs Octave into each (docs/octave.md: how long that takes); later runs only
 # bring the package list and Octave up to date when asked to
-# (VELMORA_CHROOT_REFRESH=1). Needs root (debootstrap, chroot, mounts in a
-# private mount namespace of its own, so nothing stays mounted).
+# (VELMORA_CHROOT_REFRESH=1). Needs root (debootstrap, chroot, binfmt_misc,
+# mounts in a private mount namespace of its own, so nothing stays mounted).
 #
-#   bash scripts/test-octave-versions.sh [suite...]     # default: trixie sid
+#   bash scripts/test-octave-versions.sh [tree...]   # default: trixie sid bookworm-arm64
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 cache=${VELMORA_CHROOT_CACHE:-/var/cache/velmora-chroots}
 build=${VELMORA_BUILD_DIR:-build}
-suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(trixie sid)
+trees=("$@")
+[ ${#trees[@]} -gt 0 ] || trees=(trixie sid bookworm-arm64)
+host_arch=$(dpkg --print-architecture)
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "test-octave-versions.sh: needs root (debootstrap and chroot)" >&2
@@ -73,10 +85,57 @@ in_chroot() {
 # installed into a new tree, and into a cached tree that lacks one of them.
 extra_packages="g++ make binutils util-linux procps"
 
+# A tree's Debian suite and architecture: bookworm-arm64 is bookworm for
+# arm64, trixie is trixie for this machine's architecture.
+tree_suite() { echo "${1%%-*}"; }
+tree_arch() {
+  case $1 in
+    *-*) echo "${1#*-}" ;;
+    *) echo "$host_arch" ;;
+  esac
+}
+
+# qemu's name of a Debian architecture this script can emulate.
+qemu_name() {
+  case $1 in
+    arm64) echo aarch64 ;;
+    *) echo "test-octave-versions.sh: no emulator for architecture $1" >&2; return 1 ;;
+  esac
+}
+
+# The kernel runs another architecture's programs with qemu's static
+# emulator once binfmt_misc has its entry; qemu-user-static ships the entry
+# (flag F: the emulator is opened when registered, so it also runs in a tree
+# that lacks it), and it is registered here when absent.
+register_emulator() {
+  local name entry
+  name=$(qemu_name "$1")
+  entry=/usr/lib/binfmt.d/qemu-$name.conf
+  if [ ! -f "$entry" ] || ! command -v "qemu-$name-static" >/dev/null; then
+    bash scripts/install-deps.sh
+  fi
+  if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+  fi
+  if [ ! -e "/proc/sys/fs/binfmt_misc/qemu-$name" ]; then
+    echo "== registering qemu-$name for $1 programs (binfmt_misc)"
+    cat "$entry" >/proc/sys/fs/binfmt_misc/register
+  fi
+  if [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$name")" != enabled ]; then
+    echo "test-octave-versions.sh: the binfmt_misc entry qemu-$name is not enabled" >&2
+    exit 1
+  fi
+}
+
 # A Debian tree with Octave, its build dependencies (octave-dev; in a tree
-# that lacks it, the older liboctave-dev) and the tools the suite's checks use.
+# that lacks it, the older liboctave-dev) and the tools the suite's checks use. A tree
+# of another architecture is unpacked here (debootstrap --foreign) and
+# installed by its own programs, under the emulator.
 prepare() {
-  local suite=$1 tree=$cache/$1
+  local name=$1 tree=$cache/$1 suite arch
+  suite=$(tree_suite "$name")
+  arch=$(tree_arch "$name")
+  [ "$arch" = "$host_arch" ] || register_emulator "$arch"
   if [ -f "$tree/.velmora-ready" ]; then
     if [ "${VELMORA_CHROOT_REFRESH:-0}" = 1 ]; then
       in_chroot "$tree" sh -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get upgrade -y -q' >/dev/null
@@ -95,11 +154,19 @@ prepare() {
     return
   fi
   local start=$SECONDS
-  echo "== $suite: making a Debian tree in $tree from $mirror"
+  echo "== $name: making a Debian $suite $arch tree in $tree from $mirror"
   rm -rf "$tree.partial"
   mkdir -p "$cache"
-  debootstrap --variant=minbase "$suite" "$tree.partial" "$mirror" >"$cache/$suite.log" 2>&1 ||
-    { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
+  if [ "$arch" = "$host_arch" ]; then
+    debootstrap --variant=minbase "$suite" "$tree.partial" "$mirror" >"$cache/$name.log" 2>&1 ||
+      { tail -n 20 "$cache/$name.log" >&2; exit 1; }
+  else
+    { debootstrap --variant=minbase --foreign --arch="$arch" "$suite" "$tree.partial" "$mirror" &&
+        echo "== $name: unpacked in $((SECONDS - start)) s; second stage under qemu" &&
+        in_chroot "$tree.partial" /debootstrap/debootstrap --second-stage; } >"$cache/$name.log" 2>&1 ||
+      { tail -n 20 "$cache/$name.log" >&2; exit 1; }
+    echo "== $name: base system in $((SECONDS - start)) s"
+  fi
   # An archive frozen at a date (a snapshot mirror) serves unstable with a
   # Release file past its Valid-Until date: apt then still checks every
   # signature, only not the date.
@@ -116,11 +183,11 @@ prepare() {
     if apt-cache show octave-dev >/dev/null 2>&1; then dev=octave-dev; fi
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
       octave "$dev" $1
-    apt-get clean' sh "$extra_packages" >>"$cache/$suite.log" 2>&1 ||
-    { tail -n 20 "$cache/$suite.log" >&2; exit 1; }
+    apt-get clean' sh "$extra_packages" >>"$cache/$name.log" 2>&1 ||
+    { tail -n 20 "$cache/$name.log" >&2; exit 1; }
   touch "$tree.partial/.velmora-ready"
   mv "$tree.partial" "$tree"
-  echo "== $suite: ready in $((SECONDS - start)) s"
+  echo "== $name: ready in $((SECONDS - start)) s"
 }
 
 # The package, made on the host, and the suite the build runs on it.
@@ -132,24 +199,29 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 tarball=$(VELMORA_BUILD_DIR=$build bash scripts/make-octave-package.sh "$stage" | tail -n 1)
 read -r -a suite_scripts <"$build/verify/tests/octave/suite.txt"
-# parallelTest is not run in the Debian trees: a pserver started in a tree
-# (as nobody, since octave-pserver refuses root) fails the client's pconnect
-# ("could not read server info"); said in the output and the summary.
-scripts=()
-not_run=()
-for s in "${suite_scripts[@]}"; do
-  case $s in
-    parallelTest) not_run+=("$s") ;;
-    *) scripts+=("$s") ;;
+
+# Why a suite script is not run in a tree (nothing when it is run), said in
+# the output and the summary:
+# - parallelTest in any tree: a pserver started in a tree (as nobody, since
+#   octave-pserver refuses root) fails the client's pconnect ("could not read
+#   server info");
+# - outOfMemoryTest in a tree run under the emulator: qemu keeps a program's
+#   address-space limit (prlimit --as) from the kernel, as it would limit the
+#   emulator itself, so no call there runs out of memory (and a range such
+#   as 1:2^31 is expanded into all of the machine's memory).
+not_run_reason() {
+  case $1 in
+    parallelTest) echo "a pserver in a chroot does not serve pconnect" ;;
+    outOfMemoryTest) [ "$2" = "$host_arch" ] || echo "qemu does not pass an address-space limit to the kernel" ;;
   esac
-done
-[ ${#not_run[@]} -eq 0 ] || echo "== NOT run in the Debian trees: ${not_run[*]} (a pserver in a chroot does not serve pconnect)"
+}
 
 status=0
 summary=()
-for suite in "${suites[@]}"; do
-  prepare "$suite"
-  tree=$cache/$suite
+for name in "${trees[@]}"; do
+  started=$SECONDS
+  prepare "$name"
+  tree=$cache/$name
   work=$(mktemp -d "$tree/tmp/velmora.XXXXXX")
   inside=${work#"$tree"}
   mkdir -p "$work/home" "$work/probes" "$work/tests" "$work/host" "$work/registry"
@@ -158,11 +230,25 @@ for suite in "${suites[@]}"; do
   cp "$build/verify/cases/octave/caseTable.m" "$build/verify/cases/octave/pluginFacts.m" "$work/tests/octave/"
   cp -r host/. "$work/host/"
   cp "$build/registry/plugin-list.sh" "$build/registry/velmoraPluginList.m" "$work/registry/"
+  scripts=()
+  not_run=()
+  for s in "${suite_scripts[@]}"; do
+    reason=$(not_run_reason "$s" "$(tree_arch "$name")")
+    if [ -n "$reason" ]; then not_run+=("$s ($reason)"); else scripts+=("$s"); fi
+  done
   list=$(printf ", '%s'" "${scripts[@]}")
   log=$work/suite.log
-  echo "== $suite"
+  echo "== $name"
+  skipped=
+  if [ ${#not_run[@]} -gt 0 ]; then
+    skipped=$(printf '%s; ' "${not_run[@]}")
+    skipped="; NOT run: ${skipped%; }"
+    echo "== NOT run in $name: ${skipped#; NOT run: }"
+  fi
   set +e
-  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 \
+  # pkg install runs make with as many jobs as Octave's nproc counts, which
+  # OMP_THREAD_LIMIT caps (the machine is shared).
+  in_chroot "$tree" env HOME="$inside/home" OPENBLAS_NUM_THREADS=1 OMP_THREAD_LIMIT=4 \
     VELMORA_PLUGIN_LIST="$inside/registry/velmoraPluginList.m" sh -c '
       set -e
       work=$1; shift
@@ -185,16 +271,15 @@ for suite in "${suites[@]}"; do
   result=$?
   set -e
   version=$(head -n 1 "$log")
-  cp "$log" "$cache/$suite-suite.log"
+  cp "$log" "$cache/$name-suite.log"
   if [ $result -eq 0 ]; then
-    summary+=("$suite: $version: package installed, suite passed (${#scripts[@]} scripts, pkg test velmora; output in $cache/$suite-suite.log)")
+    summary+=("$name: $version: package installed, suite passed (${#scripts[@]} scripts, pkg test velmora; $((SECONDS - started)) s$skipped; output in $cache/$name-suite.log)")
   else
     tail -n 40 "$log"
-    summary+=("$suite: $version: FAILED (exit $result; whole output in $cache/$suite-suite.log)")
+    summary+=("$name: $version: FAILED (exit $result; $((SECONDS - started)) s; whole output in $cache/$name-suite.log)")
     status=1
   fi
   rm -rf "$work"
 done
-[ ${#not_run[@]} -eq 0 ] || summary+=("NOT run in the Debian trees: ${not_run[*]} (a pserver in a chroot does not serve pconnect)")
 printf '%s\n' "${summary[@]}"
 exit $status
