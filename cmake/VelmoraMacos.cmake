@@ -151,7 +151,8 @@ function(velmora_add_macos_checks)
              COMMAND sh ${checks}/check_macho.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>
                      ${VELMORA_MACHO_CPU} ${VELMORA_MACOS_MINIMUM} ${exports} ${dir}/imports.txt)
     add_test(NAME no_fused_multiply_add.${target}
-             COMMAND sh ${PROJECT_SOURCE_DIR}/verify/tests/check_no_fma.sh $<TARGET_FILE:${target}>)
+             COMMAND sh ${PROJECT_SOURCE_DIR}/verify/tests/check_no_fma.sh
+                     --arch ${VELMORA_MACHO_ARCH} $<TARGET_FILE:${target}>)
     set_tests_properties(no_fused_multiply_add.${target} PROPERTIES
                          ENVIRONMENT_MODIFICATION PATH=path_list_prepend:${dir}/bin)
     if(VELMORA_MACHO_ARCH STREQUAL "arm64")

@@ -11,7 +11,7 @@ option(VELMORA_OCTAVE "Build the plug-ins for GNU Octave when Octave is installe
 # and for the Octave package alike (paths relative to the source tree).
 set(VELMORA_OCTAVE_DEFINITIONS VELMORA_HOST_OCTAVE)
 set(VELMORA_OCTAVE_BINDING_SOURCES host/octave/binding.cpp)
-set(VELMORA_OCTAVE_BINDING_OPTIONS -Wall -Wextra)
+set(VELMORA_OCTAVE_BINDING_OPTIONS -ffp-contract=off -fno-fast-math -Wall -Wextra)
 
 set(VELMORA_OCTAVE_FOUND FALSE)
 if(NOT VELMORA_OCTAVE)

@@ -31,9 +31,7 @@ done
 first=$(printf '%s\n' "$allowed" | head -n 1)
 printf '%s\n' "$imported" | grep -qx "$first" || fail "does not import from $first"
 
-fma='[[:space:]](v?fn?m(add|sub)[0-9a-z]*|fmadd|fmsub|fnmadd|fnmsub)[[:space:]]'
-hits=$("$objdump" -d --no-show-raw-insn "$file" | grep -E "$fma" || true)
-[ -z "$hits" ] || fail "fused multiply-add: $(printf '%s\n' "$hits" | head -n 5)"
+sh "$(dirname "$0")/../tests/check_no_fma.sh" --arch x86_64 "$file" || fail "fused multiply-add"
 
 x87='[[:space:]]f(i?(add|sub|subr|mul|div|divr)[lsq]?p?|sqrt|prem1?|scale|rndint|abs|chs|2xm1|yl2x|yl2xp1|sin|cos|sincos|ptan|patan)[[:space:]]'
 # The objects come as one list, separated by ";" (CMake's $<TARGET_OBJECTS>).
