@@ -2,9 +2,9 @@ function built = buildVelmora(outdir)
 %BUILDVELMORA Compile every velmora kernels plug-in with this host's own mex command.
 %   buildVelmora builds every plug-in into the folder "mex" beside this
 %   script; buildVelmora(outdir) builds into outdir. nearestNodeLookup is
-%   built four times: the default build in outdir and the 64-bit Windows,
-%   32-bit Windows and macOS builds in outdir/win64, outdir/win32 and
-%   outdir/macos. Each plug-in's help file is copied beside it, the index
+%   built once per build the plug-in list names: the default build in
+%   outdir and the others (64-bit Windows, 32-bit Windows, macOS) in
+%   outdir/win64, outdir/win32 and outdir/macos. Each plug-in's help file is copied beside it, the index
 %   of them all (Contents.m and velmora.m, for help velmora) into outdir,
 %   and every file built is printed. built = buildVelmora(...) returns
 %   their paths.

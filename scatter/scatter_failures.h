@@ -1,4 +1,4 @@
-// The failures of the six index-list plug-ins, every one raised with the
+// The failures of the index-list plug-ins, every one raised with the
 // family's identifier, and the failure a kernel's outcome names. A message
 // holding "%d" names an input, by its number.
 #ifndef VELMORA_SCATTER_FAILURES_H

@@ -1,4 +1,4 @@
-// What the six index-list gateways share: the checks in their order and the
+// What the index-list gateways share: the checks in their order and the
 // views that bind host arrays to kernel arguments, both as each member's
 // entry in scatter_members.h states them.
 #ifndef VELMORA_SCATTER_GATEWAY_H

@@ -1,4 +1,4 @@
-// The six index-list members, each described once: its name, its inputs,
+// The index-list members, each described once: its name, its inputs,
 // whether it updates input 1 in place or a copy of it, and the update it
 // applies. The gateways take their checks and their argument positions from
 // here; so does anything else that needs a member's shape or its name.

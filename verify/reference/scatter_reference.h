@@ -1,4 +1,4 @@
-// The six index-list plug-ins by plain loops: each check in the gateways'
+// The index-list plug-ins by plain loops: each check in the gateways'
 // order, then the pairs one by one, every position read at the moment its
 // pair needs it and every operation rounded on its own.
 #ifndef VELMORA_SCATTER_REFERENCE_H
@@ -215,7 +215,7 @@ inline std::vector<Value> randomScatterCall(const Member& member, std::mt19937_6
     return in;
 }
 
-// The six members as the generic sweeps see them.
+// The members as the generic sweeps see them.
 inline std::vector<PluginReference> scatterReferences() {
     namespace catalogue = velmora::scatter;
     using Values = std::vector<Value>;
