@@ -585,8 +585,10 @@ function drawSolution(problem, run)
 end
 
 function drawTimes(paths, sizes)
-  % A whole iteration (solid) and its assembly (dashed), a colour a path.
+  % A whole iteration (solid) and its assembly (dashed), a colour and a
+  % marker a path.
   colours = 'br';
+  markers = 'os';
   names = struct('kernels', 'velmora kernels', 'plain', 'plain code');
   perIteration = zeros(numel(paths), numel(sizes));
   assembly = zeros(numel(paths), numel(sizes));
@@ -596,7 +598,8 @@ function drawTimes(paths, sizes)
       perIteration(p, n) = 1e3 * mean(paths(p).runs{n}.seconds);
       assembly(p, n) = 1e3 * mean(paths(p).runs{n}.assemblySeconds);
     end
-    loglog(sizes, perIteration(p, :), [colours(p) '-o'], sizes, assembly(p, :), [colours(p) '--s'], ...
+    style = [colours(p) markers(p)];
+    loglog(sizes, perIteration(p, :), [style '-'], sizes, assembly(p, :), [style '--'], ...
            'linewidth', 1.5);
     hold on;
     labels = [labels, {names.(paths(p).name), [paths(p).name ': assembly only']}];
