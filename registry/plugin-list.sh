@@ -1,4 +1,4 @@
-# The plug-in list as the shell scripts take it: build/registry/plugin-list.sh
+# The plug-in list as the shell scripts take it: build/registry/plugins.sh
 # (written by cmake/VelmoraPackage.cmake), a file of bash arrays, one element
 # per plug-in build. Sourced, this gives
 #
