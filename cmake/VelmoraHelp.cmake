@@ -74,21 +74,22 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(VELMORA_HELP_CXX ${CMAKE_CXX_COMPILER})
 endif()
-# The copies to make, as "<folder>|<name>|<dir>".
-set_property(GLOBAL PROPERTY VELMORA_HELP_COPIES "")
+# The folders that get a copy of every help and of the index.
+set_property(GLOBAL PROPERTY VELMORA_HELP_PLACES "")
 # What the help's worked examples are written into (help_examples).
 set(VELMORA_HELP_EXAMPLES ${PROJECT_BINARY_DIR}/registry/help_examples.sh)
 
 # velmora_plugin_help(<name> <dir> <out> [PLACE <folder>])
 # <out>: the path of plug-in <name>'s help, build/help/[<dir>/]<name>.m,
 # written at the end of the configure step for every plug-in the registry
-# holds. PLACE: a copy of it also goes to <folder>/[<dir>/]<name>.m, and the
-# index into <folder>.
+# holds. PLACE: <folder> (a host's plug-in folder, where every plug-in is
+# built) gets a copy of every help, <folder>/[<dir>/]<name>.m, and of the
+# index.
 function(velmora_plugin_help name dir out)
   cmake_parse_arguments(ARG "" "PLACE" "" ${ARGN})
   _velmora_help_file(file ${name} "${dir}")
   if(ARG_PLACE)
-    set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_COPIES "${ARG_PLACE}|${name}|${dir}")
+    set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_PLACES ${ARG_PLACE})
   endif()
   get_property(deferred GLOBAL PROPERTY VELMORA_HELP_DEFERRED)
   if(NOT deferred)
@@ -158,18 +159,6 @@ function(velmora_help_pad out)
     list(APPEND padded "${text}${spaces}")
   endforeach()
   set(${out} "${padded}" PARENT_SCOPE)
-endfunction()
-
-# velmora_help_fields(<record> <variable>...): the fields of a record
-# "<field>|<field>|...", in order, into the variables.
-function(velmora_help_fields record)
-  string(REPLACE "|" ";" fields "${record}")
-  set(index 0)
-  foreach(variable ${ARGN})
-    list(GET fields ${index} value)
-    set(${variable} "${value}" PARENT_SCOPE)
-    math(EXPR index "${index} + 1")
-  endforeach()
 endfunction()
 
 # velmora_help_failure(<out> <FAILURE|FAILURE_ID|FAILURE_PATTERN> <folder>
@@ -509,17 +498,12 @@ function(velmora_write_help)
     configure_file(${PROJECT_SOURCE_DIR}/help/Contents.m.in ${VELMORA_HELP_DIR}/${index} @ONLY)
   endforeach()
 
-  get_property(copies GLOBAL PROPERTY VELMORA_HELP_COPIES)
-  list(REMOVE_DUPLICATES copies)
-  set(folders "")
-  foreach(copy ${copies})
-    velmora_help_fields("${copy}" folder name dir)
-    _velmora_help_file(file ${name} "${dir}")
-    configure_file(${VELMORA_HELP_DIR}/${file} ${folder}/${file} COPYONLY)
-    list(APPEND folders ${folder})
-  endforeach()
+  get_property(folders GLOBAL PROPERTY VELMORA_HELP_PLACES)
   list(REMOVE_DUPLICATES folders)
   foreach(folder ${folders})
+    foreach(file ${written})
+      configure_file(${VELMORA_HELP_DIR}/${file} ${folder}/${file} COPYONLY)
+    endforeach()
     foreach(index ${VELMORA_HELP_INDEX_FILES})
       configure_file(${VELMORA_HELP_DIR}/${index} ${folder}/${index} COPYONLY)
     endforeach()
