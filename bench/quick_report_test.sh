@@ -21,7 +21,7 @@ report=$out/report.md
 
 # One benchmark program per plug-in family, <family>_bench.
 source "$source/registry/plugin-list.sh"
-for family in $(plugin_fields "$build/registry/plugin-list.sh" family | sort -u); do
+for family in $(plugin_fields "$build/registry/plugins.sh" family | sort -u); do
   [ -s "$out/${family}_bench.json" ] || { echo "${family}_bench wrote no results" >&2; exit 1; }
 done
 
@@ -37,7 +37,7 @@ if not rows or failed:
     sys.exit(f"{results}: {file} was not measured on its drawn calls"
              + "".join("\n  " + f for f in failed))
 PY
-done < <(plugin_fields "$build/registry/plugin-list.sh" family file)
+done < <(plugin_fields "$build/registry/plugins.sh" family file)
 
 if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
   costs=$out/call_cost_bench.txt

@@ -10,6 +10,7 @@
 // snapshots), gateway_only the gateway called bare.
 #include "embedded_host.h"
 #include "host_allocator.h"
+#include "scatter_members.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,9 @@
 #include <vector>
 
 using namespace velmora::embedded;
+using velmora::scatter::kMembers;
+using velmora::scatter::Member;
+using velmora::scatter::Update;
 
 namespace {
 
@@ -52,40 +56,24 @@ const Data& data(size_t pairs, size_t size, bool random) {
 
 Value listValue(const std::vector<uint32_t>& v) { return Value::uint32s({v.size(), 1}, v); }
 
-enum class Kind { Sum, Increment, Decrement, SumScaled, DeductProduct, DeductScaledProduct };
-
-struct Member {
-    const char* name;
-    Kind kind;
-};
-
-const Member kMembers[] = {
-    {"scatterSum", Kind::Sum},
-    {"scatterIncrement", Kind::Increment},
-    {"scatterDecrement", Kind::Decrement},
-    {"scatterSumScaled", Kind::SumScaled},
-    {"scatterDeductProduct", Kind::DeductProduct},
-    {"scatterDeductScaledProduct", Kind::DeductScaledProduct},
-};
-
 // The inputs of one member's call, in its order.
-std::vector<Value> inputsFor(Kind kind, const Data& d) {
+std::vector<Value> inputsFor(Update update, const Data& d) {
     Value target = Value::doubles({d.size, 1}, std::vector<double>(d.size, 1.0));
     Value values = Value::doubles({d.size, 1}, std::vector<double>(d.size, 0.25));
     Value weights = Value::doubles({d.weights.size(), 1}, d.weights);
     std::vector<Value> in;
     in.push_back(target);
     in.push_back(listValue(d.a));
-    switch (kind) {
-        case Kind::Increment:
-        case Kind::Decrement: break;
-        case Kind::Sum: in.push_back(values); in.push_back(listValue(d.b)); break;
-        case Kind::SumScaled:
+    switch (update) {
+        case Update::increment:
+        case Update::decrement: break;
+        case Update::sum: in.push_back(values); in.push_back(listValue(d.b)); break;
+        case Update::sumScaled:
             in.push_back(values); in.push_back(listValue(d.b)); in.push_back(weights); break;
-        case Kind::DeductProduct:
+        case Update::deductProduct:
             in.push_back(values); in.push_back(listValue(d.b));
             in.push_back(values); in.push_back(listValue(d.c)); break;
-        case Kind::DeductScaledProduct:
+        case Update::deductScaledProduct:
             in.push_back(values); in.push_back(listValue(d.b)); in.push_back(weights);
             in.push_back(values); in.push_back(listValue(d.c)); break;
     }
@@ -108,7 +96,7 @@ void pluginBench(benchmark::State& state, Member m, size_t pairs, size_t size, b
     static std::map<std::string, std::unique_ptr<Plugin>> plugins;
     auto& p = plugins[m.name];
     if (!p) p = std::make_unique<Plugin>(pluginPath(m.name));
-    std::vector<Value> in = inputsFor(m.kind, data(pairs, size, random));
+    std::vector<Value> in = inputsFor(m.update, data(pairs, size, random));
     std::vector<const mxArray*> prhs;
     for (const Value& v : in) prhs.push_back(v.get());
     std::vector<const Value*> args;
@@ -143,17 +131,17 @@ void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, boo
     const double* s = values.data();
     for (auto _ : state) {
         double* t = target.data();
-        switch (m.kind) {
-            case Kind::Sum:
+        switch (m.update) {
+            case Update::sum:
                 for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = s[b[k] - 1] + t[a[k] - 1];
                 break;
-            case Kind::Increment:
+            case Update::increment:
                 for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = t[a[k] - 1] + 1.0;
                 break;
-            case Kind::Decrement:
+            case Update::decrement:
                 for (size_t k = 0; k < pairs; ++k) t[a[k] - 1] = t[a[k] - 1] - 1.0;
                 break;
-            case Kind::SumScaled: {
+            case Update::sumScaled: {
                 double* fresh =
                     freshCopy ? static_cast<double*>(std::calloc(size, sizeof(double))) : nullptr;
                 double* into = freshCopy ? fresh : copy.data();
@@ -165,11 +153,11 @@ void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, boo
                 std::free(fresh);
                 break;
             }
-            case Kind::DeductProduct:
+            case Update::deductProduct:
                 for (size_t k = 0; k < pairs; ++k)
                     t[a[k] - 1] = t[a[k] - 1] - s[c[k] - 1] * s[b[k] - 1];
                 break;
-            case Kind::DeductScaledProduct:
+            case Update::deductScaledProduct:
                 for (size_t k = 0; k < pairs; ++k)
                     t[a[k] - 1] = t[a[k] - 1] - s[c[k] - 1] * s[b[k] - 1] * w[k];
                 break;
@@ -182,7 +170,7 @@ void bareBench(benchmark::State& state, Member m, size_t pairs, size_t size, boo
 
 // Per-call cost of the host: the cheapest call there is (no pairs).
 void hostOverhead(benchmark::State& state, How how) {
-    Member m{"scatterIncrement", Kind::Increment};
+    const Member& m = velmora::scatter::memberOf(Update::increment);
     pluginBench(state, m, 0, 1, false, how);
 }
 
@@ -200,7 +188,7 @@ int registerAll() {
                                        (random ? "/random" : "/sequential");
                     benchmark::RegisterBenchmark(("bare/" + tail).c_str(), bareBench, m, pairs,
                                                  size, random, false);
-                    if (m.kind == Kind::SumScaled)
+                    if (m.update == Update::sumScaled)
                         benchmark::RegisterBenchmark(("bare_fresh/" + tail).c_str(), bareBench,
                                                      m, pairs, size, random, true);
                     benchmark::RegisterBenchmark(("plugin/" + tail).c_str(), pluginBench, m,

@@ -1,21 +1,30 @@
-# The help files: build/help/[<dir>/]<name>.m for every plug-in, with
-# @PROJECT_VERSION@ filled in, and the index of the plug-ins, build/help/Contents.m
-# and build/help/velmora.m (what `help velmora` prints), made from the first
-# line of each plug-in's help.
+# The help files: build/help/[<dir>/]<name>.m for every plug-in of the
+# registry (VELMORA_PLUGINS, velmora_add_plugin), with @PROJECT_VERSION@
+# filled in, and the index of the plug-ins, build/help/Contents.m and
+# build/help/velmora.m (what `help velmora` prints). A help's first line,
+# %<NAME> <summary>, is written here from the plug-in's SUMMARY, which the
+# index lists too; the texts hold what follows it.
 #
-# A plug-in's help comes from help/<name>.m, or, for the plug-ins built from
-# one source in several ways (a definition picks the way), from one text for
-# that source: help/<source>.m.in, filled in by help/<source>.cmake for the
-# plug-in at hand. That script is included with
+# A plug-in's help comes from help/<name>.m, or from a text with variables,
+# help/<name>.m.in, or, for the plug-ins built from one source in several
+# ways (a definition picks the way), from one text for that source,
+# help/<source>.m.in; such a text is filled in by its script (help/<name>.cmake
+# or help/<source>.cmake) for the plug-in at hand. That script is included with
 #   help_name         the plug-in's name
 #   help_dir          its folder below the plug-in directory ("" for none)
 #   help_definitions  its compile definitions (a list)
 #   help_family       the folder of its source, relative to the source tree
 #                     (whose catalogue its unqualified failures come from)
-#   help_plugins      every plug-in filled in from the same text, as
-#                     "<name>|<dir>|<definitions joined by commas>" (this one
-#                     included), in the order they were added
-# set, and sets the text's @VARIABLES@. A line of the text that begins with
+#   help_plugins      the targets of every plug-in filled in from the same
+#                     text (this one included), in the order they were added,
+#                     whose VELMORA_PLUGIN_* properties say what they are
+#   help_examples     empty
+# set, and sets the text's @VARIABLES@. A text's worked example, for what
+# shows the plug-in in use outside its help (the release notes), is given by
+# its script as help_examples, a list of the example's lines (its call and
+# the result line below it): the build writes them for every plug-in whose
+# script gives them into build/registry/help_examples.sh, as the bash array
+# velmora_help_example_<name>. A line of the text that begins with
 # @IF_<condition>@ (or @IF_NOT_<condition>@, or several such marks) is kept
 # only where the condition holds (does not hold); the script states each
 # condition with velmora_help_condition(<condition> <true|false>), and lists
@@ -44,9 +53,9 @@
 # shown as "N". A script may ask for the same with velmora_help_failure(),
 # for the failures it lists in help_script_failures before it returns when
 # help_collecting is set (the program is written for them).
-# A line "@PARAGRAPH <name>[|<KEY>=<value>...]@" of a text is a paragraph
-# several texts share, help/paragraphs/<name>.m.in, its @<KEY>@ filled in
-# with the values given (before anything else of the text is filled in).
+# A line @PARAGRAPH_<name>@ of a text is a paragraph several texts share,
+# help/paragraphs/<name>.m.in, which may use the text's @VARIABLES@ (and
+# @HELP_NAME@, the plug-in's name) in turn.
 # A line that begins with @FILL <width>@ is one paragraph, "%" and an indent
 # before its words, filled into lines of at most <width> characters once the
 # failures are in (for a message that the lines break).
@@ -65,34 +74,22 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(VELMORA_HELP_CXX ${CMAKE_CXX_COMPILER})
 endif()
-# Plug-ins as "<name>|<dir>|<definitions>|<first source's name>|<its folder,
-# relative to the source tree>", and the copies to make as
-# "<folder>|<name>|<dir>".
-set_property(GLOBAL PROPERTY VELMORA_HELP_PLUGINS "")
-set_property(GLOBAL PROPERTY VELMORA_HELP_COPIES "")
+# The folders that get a copy of every help and of the index.
+set_property(GLOBAL PROPERTY VELMORA_HELP_PLACES "")
+# What the help's worked examples are written into (help_examples).
+set(VELMORA_HELP_EXAMPLES ${PROJECT_BINARY_DIR}/registry/help_examples.sh)
 
-# velmora_plugin_help(<name> <dir> <out> [SOURCES <src>...] [DEFINITIONS <def>...]
-#                     [PLACE <folder>])
+# velmora_plugin_help(<name> <dir> <out> [PLACE <folder>])
 # <out>: the path of plug-in <name>'s help, build/help/[<dir>/]<name>.m,
-# written at the end of the configure step. PLACE: a copy of it also goes to
-# <folder>/[<dir>/]<name>.m, and the index into <folder>.
+# written at the end of the configure step for every plug-in the registry
+# holds. PLACE: <folder> (a host's plug-in folder, where every plug-in is
+# built) gets a copy of every help, <folder>/[<dir>/]<name>.m, and of the
+# index.
 function(velmora_plugin_help name dir out)
-  cmake_parse_arguments(ARG "" "PLACE" "SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PLACE" "" ${ARGN})
   _velmora_help_file(file ${name} "${dir}")
-  set(source "")
-  set(family "")
-  if(ARG_SOURCES)
-    list(GET ARG_SOURCES 0 source)
-    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    get_filename_component(family ${source} DIRECTORY)
-    file(RELATIVE_PATH family ${PROJECT_SOURCE_DIR} ${family})
-    get_filename_component(source ${source} NAME_WE)
-  endif()
-  string(REPLACE ";" "," definitions "${ARG_DEFINITIONS}")
-  set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_PLUGINS
-               "${name}|${dir}|${definitions}|${source}|${family}")
   if(ARG_PLACE)
-    set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_COPIES "${ARG_PLACE}|${name}|${dir}")
+    set_property(GLOBAL APPEND PROPERTY VELMORA_HELP_PLACES ${ARG_PLACE})
   endif()
   get_property(deferred GLOBAL PROPERTY VELMORA_HELP_DEFERRED)
   if(NOT deferred)
@@ -162,18 +159,6 @@ function(velmora_help_pad out)
     list(APPEND padded "${text}${spaces}")
   endforeach()
   set(${out} "${padded}" PARENT_SCOPE)
-endfunction()
-
-# velmora_help_fields(<record> <variable>...): the fields of a record
-# "<field>|<field>|...", in order, into the variables.
-function(velmora_help_fields record)
-  string(REPLACE "|" ";" fields "${record}")
-  set(index 0)
-  foreach(variable ${ARGN})
-    list(GET fields ${index} value)
-    set(${variable} "${value}" PARENT_SCOPE)
-    math(EXPR index "${index} + 1")
-  endforeach()
 endfunction()
 
 # velmora_help_failure(<out> <FAILURE|FAILURE_ID|FAILURE_PATTERN> <folder>
@@ -254,35 +239,42 @@ function(_velmora_help_failures out text folder file)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# _velmora_help_paragraphs(<out> <text> <file>): <text> with each line
-#   @PARAGRAPH <name>[|<KEY>=<value>...]@
-# replaced by the shared paragraph help/paragraphs/<name>.m.in, its @<KEY>@
-# filled in with the values given; <file> names the text in errors.
-function(_velmora_help_paragraphs out text file)
-  while(text MATCHES "(^|\n)(@PARAGRAPH ([^\n]+)@)(\n|$)")
-    set(marker "${CMAKE_MATCH_2}")
-    string(REPLACE "|" ";" arguments "${CMAKE_MATCH_3}")
-    list(POP_FRONT arguments name)
-    set(paragraph_file ${PROJECT_SOURCE_DIR}/help/paragraphs/${name}.m.in)
-    if(NOT EXISTS ${paragraph_file})
-      message(FATAL_ERROR "velmora: ${file}: no shared paragraph help/paragraphs/${name}.m.in")
-    endif()
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                 ${paragraph_file})
-    file(READ ${paragraph_file} paragraph)
-    string(REGEX REPLACE "\n$" "" paragraph "${paragraph}")
-    foreach(argument ${arguments})
-      string(FIND "${argument}" "=" equals)
-      if(equals LESS 1)
-        message(FATAL_ERROR "velmora: ${file}: \"${argument}\" of ${marker} is no <KEY>=<value>")
-      endif()
-      string(SUBSTRING "${argument}" 0 ${equals} key)
-      math(EXPR equals "${equals} + 1")
-      string(SUBSTRING "${argument}" ${equals} -1 value)
-      string(REPLACE "@${key}@" "${value}" paragraph "${paragraph}")
-    endforeach()
-    string(REPLACE "${marker}" "${paragraph}" text "${text}")
-  endwhile()
+# _velmora_help_paragraph_variables(): PARAGRAPH_<name> in the caller for
+# every shared paragraph, help/paragraphs/<name>.m.in (without its last
+# newline), and help_paragraphs, their names.
+macro(_velmora_help_paragraph_variables)
+  file(GLOB _paragraph_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/help/paragraphs/*.m.in)
+  set(help_paragraphs "")
+  foreach(_paragraph_file ${_paragraph_files})
+    get_filename_component(_paragraph ${_paragraph_file} NAME)
+    string(REPLACE ".m.in" "" _paragraph "${_paragraph}")
+    list(APPEND help_paragraphs ${_paragraph})
+    file(READ ${_paragraph_file} PARAGRAPH_${_paragraph})
+    string(LENGTH "${PARAGRAPH_${_paragraph}}" _length)
+    math(EXPR _length "${_length} - 1")
+    string(SUBSTRING "${PARAGRAPH_${_paragraph}}" 0 ${_length} PARAGRAPH_${_paragraph})
+  endforeach()
+endmacro()
+
+# _velmora_help_configure(<out> <text> <file>): <text> with its @VARIABLES@
+# filled in, the shared paragraphs' (@PARAGRAPH_<name>@) too and then theirs;
+# <file> names the text in errors: one that names no shared paragraph.
+function(_velmora_help_configure out text file)
+  # Every paragraph marker is one of a paragraph there is.
+  set(unnamed "${text}")
+  foreach(paragraph ${help_paragraphs})
+    string(REPLACE "@PARAGRAPH_${paragraph}@" "" unnamed "${unnamed}")
+  endforeach()
+  string(FIND "${unnamed}" "@PARAGRAPH_" at)
+  if(at GREATER -1)
+    string(SUBSTRING "${unnamed}" ${at} -1 marker)
+    string(FIND "${marker}" "\n" end)
+    string(SUBSTRING "${marker}" 0 ${end} marker)
+    message(FATAL_ERROR "velmora: ${file}: \"${marker}\" names no shared paragraph "
+                        "help/paragraphs/<name>.m.in")
+  endif()
+  string(CONFIGURE "${text}" text @ONLY)
+  string(CONFIGURE "${text}" text @ONLY)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -295,45 +287,78 @@ function(_velmora_help_file out name dir)
   set(${out} ${file} PARENT_SCOPE)
 endfunction()
 
-# _velmora_help_text(<out> <record> <records>): the help text of the plug-in
-# of <record> (one of <records>).
-function(_velmora_help_text out record records)
-  velmora_help_fields("${record}" help_name help_dir definitions source help_family)
-  string(REPLACE "," ";" help_definitions "${definitions}")
+# _velmora_help_source(<target> <source> <family>): the name of the first
+# source of plug-in <target> (without its folder and ending), and its folder
+# relative to the source tree, as variables <source> and <family>.
+function(_velmora_help_source target source_out family_out)
+  get_target_property(sources ${target} VELMORA_PLUGIN_SOURCES)
+  list(GET sources 0 source)
+  get_filename_component(family ${source} DIRECTORY)
+  get_filename_component(source ${source} NAME_WE)
+  set(${source_out} ${source} PARENT_SCOPE)
+  set(${family_out} ${family} PARENT_SCOPE)
+endfunction()
+
+# _velmora_help_text(<out> <target> <targets>): the help text of plug-in
+# <target> (one of <targets>), its first line included; its script's
+# help_examples into <out>_examples.
+function(_velmora_help_text out target targets)
+  get_target_property(help_name ${target} VELMORA_PLUGIN_NAME)
+  get_target_property(help_dir ${target} VELMORA_PLUGIN_FOLDER)
+  if(help_dir STREQUAL ".")
+    set(help_dir "")
+  endif()
+  get_target_property(help_definitions ${target} VELMORA_PLUGIN_DEFINITIONS)
+  if(NOT help_definitions)
+    set(help_definitions "")
+  endif()
+  get_target_property(summary ${target} VELMORA_PLUGIN_SUMMARY)
+  _velmora_help_source(${target} source help_family)
+  set(HELP_NAME ${help_name})
+  string(TOUPPER ${help_name} upper)
+  set(first_line "%${upper} ${summary}\n")
+  set(help_examples "")
   set(plain ${PROJECT_SOURCE_DIR}/help/${help_name}.m)
-  set(text_file ${PROJECT_SOURCE_DIR}/help/${source}.m.in)
   if(EXISTS ${plain})
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plain})
     file(READ ${plain} text)
-    _velmora_help_paragraphs(text "${text}" help/${help_name}.m)
-    string(CONFIGURE "${text}" text @ONLY)
+    _velmora_help_configure(text "${text}" help/${help_name}.m)
     _velmora_help_failures(text "${text}" "${help_family}" help/${help_name}.m)
-    set(${out} "${text}" PARENT_SCOPE)
+    set(${out} "${first_line}${text}" PARENT_SCOPE)
+    set(${out}_examples "" PARENT_SCOPE)
     return()
   endif()
-  if(NOT source OR NOT EXISTS ${text_file})
-    message(FATAL_ERROR "velmora: plug-in ${help_name} has no help: neither help/${help_name}.m "
-                        "nor help/${source}.m.in")
+  # A text of its own, else its source's, shared with the plug-ins built
+  # from that source.
+  set(text_name ${help_name})
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/help/${help_name}.m.in)
+    set(text_name ${source})
+  endif()
+  set(text_file ${PROJECT_SOURCE_DIR}/help/${text_name}.m.in)
+  if(NOT EXISTS ${text_file})
+    message(FATAL_ERROR "velmora: plug-in ${help_name} has no help: neither help/${help_name}.m, "
+                        "help/${help_name}.m.in nor help/${source}.m.in")
   endif()
 
   set(help_plugins "")
-  foreach(other ${records})
-    if(other MATCHES "^([^|]*\\|[^|]*\\|[^|]*)\\|${source}\\|")
-      list(APPEND help_plugins "${CMAKE_MATCH_1}")
+  foreach(other ${targets})
+    get_target_property(other_name ${other} VELMORA_PLUGIN_NAME)
+    _velmora_help_source(${other} other_source unused)
+    if(other_name STREQUAL help_name OR (text_name STREQUAL source AND other_source STREQUAL source))
+      list(APPEND help_plugins ${other})
     endif()
   endforeach()
   set(help_conditions "")
   set(help_inputs "")
   set(help_script_failures "")
-  include(${PROJECT_SOURCE_DIR}/help/${source}.cmake)
+  include(${PROJECT_SOURCE_DIR}/help/${text_name}.cmake)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${text_file} ${help_inputs})
+               ${text_file} ${PROJECT_SOURCE_DIR}/help/${text_name}.cmake ${help_inputs})
   foreach(failure ${help_script_failures})
     velmora_help_failure(unused FAILURE_ID "${help_family}" ${failure})
   endforeach()
 
   file(READ ${text_file} text)
-  _velmora_help_paragraphs(text "${text}" help/${source}.m.in)
   foreach(condition ${help_conditions})
     set(keep "@IF_${condition}@")
     set(drop "@IF_NOT_${condition}@")
@@ -345,13 +370,14 @@ function(_velmora_help_text out record records)
     string(REPLACE "${keep}" "" text "${text}")
   endforeach()
   if(NOT help_collecting AND text MATCHES "(@IF_[A-Z0-9_]+@)")
-    message(FATAL_ERROR "velmora: help/${source}.m.in: ${CMAKE_MATCH_1} is no condition "
-                        "help/${source}.cmake states")
+    message(FATAL_ERROR "velmora: help/${text_name}.m.in: ${CMAKE_MATCH_1} is no condition "
+                        "help/${text_name}.cmake states")
   endif()
   # The text's variables, filled in here, where the script set them.
-  string(CONFIGURE "${text}" text @ONLY)
-  _velmora_help_failures(text "${text}" "${help_family}" help/${source}.m.in)
-  set(${out} "${text}" PARENT_SCOPE)
+  _velmora_help_configure(text "${text}" help/${text_name}.m.in)
+  _velmora_help_failures(text "${text}" "${help_family}" help/${text_name}.m.in)
+  set(${out} "${first_line}${text}" PARENT_SCOPE)
+  set(${out}_examples "${help_examples}" PARENT_SCOPE)
 endfunction()
 
 # _velmora_help_facts(): the failures collected (VELMORA_HELP_WANTED, as
@@ -403,42 +429,52 @@ endmacro()
 
 # velmora_write_help(): every help file, the index, and their copies.
 function(velmora_write_help)
-  get_property(records GLOBAL PROPERTY VELMORA_HELP_PLUGINS)
-  list(REMOVE_DUPLICATES records)
+  get_property(targets GLOBAL PROPERTY VELMORA_PLUGINS)
+  _velmora_help_paragraph_variables()
   # The failures every text quotes first, collected with the texts filled in
   # once without them; then the program that prints them.
   set(help_collecting ON)
   set_property(GLOBAL PROPERTY VELMORA_HELP_WANTED "")
-  foreach(record ${records})
-    _velmora_help_text(text "${record}" "${records}")
+  foreach(target ${targets})
+    _velmora_help_text(text ${target} "${targets}")
   endforeach()
   set(help_collecting OFF)
   _velmora_help_facts()
   set(written "")
   set(entries "")
-  foreach(record ${records})
-    velmora_help_fields("${record}" name dir)
+  set(examples "# Written by the build (cmake/VelmoraHelp.cmake) from the help texts' scripts. Do not edit.\n"
+               "# Sourced, it sets velmora_help_example_<name>: the lines of the worked\n"
+               "# example of each plug-in whose help gives one (its call, the result below).\n")
+  string(JOIN "" examples ${examples})
+  foreach(target ${targets})
+    get_target_property(name ${target} VELMORA_PLUGIN_NAME)
+    get_target_property(dir ${target} VELMORA_PLUGIN_FOLDER)
+    if(dir STREQUAL ".")
+      set(dir "")
+    endif()
     _velmora_help_file(file ${name} "${dir}")
     if(file IN_LIST written)
       message(FATAL_ERROR "velmora: the help of ${file} is asked for in two ways")
     endif()
     list(APPEND written ${file})
-    _velmora_help_text(text "${record}" "${records}")
+    _velmora_help_text(text ${target} "${targets}")
     # Written only when it changes; the text is filled in once, as it stands.
     file(CONFIGURE OUTPUT ${VELMORA_HELP_DIR}/${file} CONTENT "@text@" @ONLY)
 
     # The index lists the plug-ins outside the build folders, by name, each
-    # with the first line of its help: %<NAME> <summary>.
+    # with its summary, the first line of its help.
     if(NOT dir)
-      string(TOUPPER ${name} upper)
-      if(NOT text MATCHES "^%${upper} ([^\n]+)")
-        message(FATAL_ERROR "velmora: the help of ${name} does not begin with %${upper} and a summary")
-      endif()
+      get_target_property(summary ${target} VELMORA_PLUGIN_SUMMARY)
       # Semicolons would split the list.
-      string(REPLACE ";" "<semicolon>" summary "${CMAKE_MATCH_1}")
+      string(REPLACE ";" "<semicolon>" summary "${summary}")
       list(APPEND entries "${name} ${summary}")
+      if(text_examples)
+        _velmora_quote_list(lines shell " " ${text_examples})
+        string(APPEND examples "velmora_help_example_${name}=(${lines})\n")
+      endif()
     endif()
   endforeach()
+  file(CONFIGURE OUTPUT ${VELMORA_HELP_EXAMPLES} CONTENT "@examples@" @ONLY)
 
   list(SORT entries)
   set(names "")
@@ -462,17 +498,12 @@ function(velmora_write_help)
     configure_file(${PROJECT_SOURCE_DIR}/help/Contents.m.in ${VELMORA_HELP_DIR}/${index} @ONLY)
   endforeach()
 
-  get_property(copies GLOBAL PROPERTY VELMORA_HELP_COPIES)
-  list(REMOVE_DUPLICATES copies)
-  set(folders "")
-  foreach(copy ${copies})
-    velmora_help_fields("${copy}" folder name dir)
-    _velmora_help_file(file ${name} "${dir}")
-    configure_file(${VELMORA_HELP_DIR}/${file} ${folder}/${file} COPYONLY)
-    list(APPEND folders ${folder})
-  endforeach()
+  get_property(folders GLOBAL PROPERTY VELMORA_HELP_PLACES)
   list(REMOVE_DUPLICATES folders)
   foreach(folder ${folders})
+    foreach(file ${written})
+      configure_file(${VELMORA_HELP_DIR}/${file} ${folder}/${file} COPYONLY)
+    endforeach()
     foreach(index ${VELMORA_HELP_INDEX_FILES})
       configure_file(${VELMORA_HELP_DIR}/${index} ${folder}/${index} COPYONLY)
     endforeach()

@@ -42,8 +42,7 @@ function(velmora_add_matlab_plugin name)
   if(NOT WIN32)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/${VELMORA_MATLAB_BLAS_SHIM})
   endif()
-  velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
-                      DEFINITIONS ${ARG_DEFINITIONS} PLACE ${VELMORA_MATLAB_PLUGIN_DIR})
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help PLACE ${VELMORA_MATLAB_PLUGIN_DIR})
   # matlab_add_mex lists the help file among the target's sources, where a .m
   # file would otherwise be compiled as Objective-C.
   set_source_files_properties(${help} PROPERTIES HEADER_FILE_ONLY ON)

@@ -98,7 +98,6 @@ function(velmora_add_octave_plugin name)
                         DIR ${VELMORA_OCTAVE_PLUGIN_DIR}/${ARG_SUBDIR} SUFFIX .mex
                         LINK velmora_octave_binding SOURCES ${ARG_SOURCES}
                         DEFINITIONS ${ARG_DEFINITIONS} ${VELMORA_OCTAVE_DEFINITIONS})
-  velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
-                      DEFINITIONS ${ARG_DEFINITIONS} PLACE ${VELMORA_OCTAVE_PLUGIN_DIR})
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help PLACE ${VELMORA_OCTAVE_PLUGIN_DIR})
   set_property(GLOBAL APPEND PROPERTY VELMORA_OCTAVE_PLUGINS ${ARG_TARGET}_octave)
 endfunction()

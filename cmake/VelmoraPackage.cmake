@@ -12,7 +12,7 @@
 #                        plug-in): the Octave suite, the package's
 #                        buildVelmora.m
 #   plugins.mk           make: the package's Makefile includes it
-#   plugin-list.sh       bash, sourced (registry/plugin-list.sh reads its
+#   plugins.sh           bash, sourced (registry/plugin-list.sh reads its
 #                        arrays): the package, release, fuzz and benchmark
 #                        scripts
 # The package takes plugins.mk and velmoraPluginList.m along
@@ -21,7 +21,7 @@
 set(VELMORA_PLUGIN_LIST_DIR ${PROJECT_BINARY_DIR}/registry)
 set(VELMORA_PLUGIN_LIST_HEADER ${VELMORA_PLUGIN_LIST_DIR}/plugin_list.h)
 set(VELMORA_PLUGIN_LIST_JSON ${VELMORA_PLUGIN_LIST_DIR}/plugin_list.json)
-set(VELMORA_PLUGIN_LIST_SHELL ${VELMORA_PLUGIN_LIST_DIR}/plugin-list.sh)
+set(VELMORA_PLUGIN_LIST_SHELL ${VELMORA_PLUGIN_LIST_DIR}/plugins.sh)
 set(VELMORA_PLUGIN_LIST_MAKE ${VELMORA_PLUGIN_LIST_DIR}/plugins.mk)
 # The Octave suite and benchmarks find it through the environment variable
 # of the same name.
@@ -56,6 +56,78 @@ function(_velmora_quote_list out language separator)
   set(${out} "${quoted}" PARENT_SCOPE)
 endfunction()
 
+# _velmora_list_fact(<key> <text|number|list> <value>...): the build's fact
+# <key> appended to each list, in its language: the variables shell, matlab,
+# make, json and cxx_build of the caller. A text is one value (given quoted:
+# it may hold semicolons), a number one number, a list any number of values
+# (the makefile's as words).
+macro(_velmora_list_fact key kind)
+  string(TOUPPER ${key} _upper)
+  if("${kind}" STREQUAL "list")
+    set(_values ${ARGN})
+    list(JOIN _values " " _words)
+    string(APPEND make "${_upper} := ${_words}\n")
+    _velmora_quote_list(_value shell " " ${_values})
+    string(APPEND shell "velmora_${key}=(${_value})\n")
+    _velmora_quote_list(_value matlab ", " ${_values})
+    string(APPEND matlab "velmoraBuild.${key} = {${_value}};\n")
+    _velmora_quote_list(_value cxx ", " ${_values})
+    string(APPEND cxx_build "inline const std::vector<std::string> ${key}{${_value}};\n")
+    set(_array "[]")
+    set(_position 0)
+    foreach(_item ${_values})
+      _velmora_quote(_item cxx "${_item}")
+      string(JSON _array SET "${_array}" ${_position} "${_item}")
+      math(EXPR _position "${_position} + 1")
+    endforeach()
+    string(JSON json SET "${json}" ${key} "${_array}")
+  elseif("${kind}" STREQUAL "number")
+    set(_words "${ARGV2}")
+    string(APPEND make "${_upper} := ${_words}\n")
+    string(APPEND shell "velmora_${key}=${_words}\n")
+    string(APPEND matlab "velmoraBuild.${key} = ${_words};\n")
+    string(APPEND cxx_build "inline constexpr int ${key} = ${_words};\n")
+    string(JSON json SET "${json}" ${key} "${_words}")
+  elseif("${kind}" STREQUAL "text")
+    set(_words "${ARGV2}")
+    string(APPEND make "${_upper} := ${_words}\n")
+    _velmora_quote(_value shell "${_words}")
+    string(APPEND shell "velmora_${key}=${_value}\n")
+    _velmora_quote(_value matlab "${_words}")
+    string(APPEND matlab "velmoraBuild.${key} = ${_value};\n")
+    _velmora_quote(_value cxx "${_words}")
+    string(APPEND cxx_build "inline const std::string ${key}{${_value}};\n")
+    string(JSON json SET "${json}" ${key} "${_value}")
+  else()
+    message(FATAL_ERROR "velmora: plug-in list: fact ${key} of no kind ${kind}")
+  endif()
+endmacro()
+
+# _velmora_package_description(<out> <plug-in count> <family title>...): the
+# package's description (its DESCRIPTION's Description, which pkg describe
+# shows): what it holds, and what of its results is the same bit for bit.
+function(_velmora_package_description out count)
+  set(titles "")
+  foreach(title ${ARGN})
+    string(SUBSTRING "${title}" 0 1 first)
+    string(SUBSTRING "${title}" 1 -1 rest)
+    string(TOLOWER "${first}" first)
+    list(APPEND titles "${first}${rest}")
+  endforeach()
+  list(LENGTH titles families)
+  list(POP_BACK titles last)
+  list(JOIN titles ", " families_named)
+  if(families_named)
+    set(families_named "${families_named} and ${last}")
+  else()
+    set(families_named "${last}")
+  endif()
+  set(${out} "${count} compiled numeric kernels (MEX plug-ins) for discretised dynamic \
+problems, in ${families} families: ${families_named}. The page products' last bits depend \
+on the BLAS in use; every other plug-in gives the same bits on every run, host and build \
+(a fixed order of operations, no fused multiply-add)." PARENT_SCOPE)
+endfunction()
+
 # velmora_write_plugin_list(): writes the lists from the registry as it
 # stands; the top-level CMakeLists.txt defers it to its own end, when every
 # plug-in is added. A file is written only when its text changes.
@@ -76,13 +148,16 @@ function(velmora_write_plugin_list)
   set(compile_options ${build_flags} -std=c++17 -fvisibility=hidden
       -fvisibility-inlines-hidden)
   set(export_map ${VELMORA_EXPORT_MAP})
-  # The build's facts: key (the makefile's variable in upper case), variable.
-  set(facts "compile_options;compile_options" "kernel_options;VELMORA_KERNEL_COMPILE_OPTIONS"
-            "include;include_dirs" "octave_definitions;VELMORA_OCTAVE_DEFINITIONS"
-            "octave_binding;VELMORA_OCTAVE_BINDING_SOURCES"
-            "octave_binding_options;VELMORA_OCTAVE_BINDING_OPTIONS"
-            "octave_libraries;CMAKE_DL_LIBS" "matlab_blas_shim;VELMORA_MATLAB_BLAS_SHIM"
-            "export_map;export_map")
+  # What every plug-in is compiled and linked with: <key> list <variable>.
+  set(build_facts compile_options list compile_options
+                  kernel_options list VELMORA_KERNEL_COMPILE_OPTIONS
+                  include list include_dirs
+                  octave_definitions list VELMORA_OCTAVE_DEFINITIONS
+                  octave_binding list VELMORA_OCTAVE_BINDING_SOURCES
+                  octave_binding_options list VELMORA_OCTAVE_BINDING_OPTIONS
+                  octave_libraries list CMAKE_DL_LIBS
+                  matlab_blas_shim list VELMORA_MATLAB_BLAS_SHIM
+                  export_map list export_map)
   get_property(plugins GLOBAL PROPERTY VELMORA_PLUGINS)
   get_property(families GLOBAL PROPERTY VELMORA_FAMILIES)
   set(titles "")
@@ -97,6 +172,7 @@ function(velmora_write_plugin_list)
   endforeach()
   list(REMOVE_DUPLICATES names)
   list(LENGTH names plugin_count)
+  _velmora_package_description(description ${plugin_count} ${titles})
 
   set(written "the build (cmake/VelmoraPackage.cmake) from the registry")
   set(cxx "")
@@ -109,35 +185,31 @@ function(velmora_write_plugin_list)
   string(JOIN "" matlab ${matlab})
   set(make "# Written by ${written}. Do not edit.\n")
   set(json "{}")
+  set(cxx_build "")
 
-  _velmora_quote(version shell "${PROJECT_VERSION}")
-  string(APPEND shell "velmora_version=${version}\nvelmora_plugin_count=${plugin_count}\n")
-  _velmora_quote_list(value shell " " ${families})
-  string(APPEND shell "velmora_families=(${value})\n")
-  _velmora_quote_list(value shell " " ${titles})
-  string(APPEND shell "velmora_family_titles=(${value})\n")
-  _velmora_quote(version matlab "${PROJECT_VERSION}")
-  string(APPEND matlab "velmoraBuild = struct('version', ${version}, 'plugin_count', ${plugin_count});\n")
-  _velmora_quote_list(value matlab ", " ${families})
-  string(APPEND matlab "velmoraBuild.families = {${value}};\n")
-  _velmora_quote_list(value matlab ", " ${titles})
-  string(APPEND matlab "velmoraBuild.family_titles = {${value}};\n")
-  string(APPEND make "VERSION := ${PROJECT_VERSION}\n")
-  string(JSON json SET "${json}" version "\"${PROJECT_VERSION}\"")
+  # The build's facts, each as <key> <kind> <variable>: one line each, every
+  # list writing every fact (_velmora_list_fact).
+  set(facts version text PROJECT_VERSION
+            release_date text VELMORA_RELEASE_DATE
+            plugin_count number plugin_count
+            description text description
+            families list families
+            family_titles list titles
+            ${build_facts})
+  string(APPEND matlab "velmoraBuild = struct();\n")
   list(LENGTH facts count)
   math(EXPR last "${count} - 1")
-  foreach(index RANGE 0 ${last} 2)
+  foreach(index RANGE 0 ${last} 3)
+    math(EXPR kind_index "${index} + 1")
+    math(EXPR variable_index "${index} + 2")
     list(GET facts ${index} key)
-    math(EXPR index "${index} + 1")
-    list(GET facts ${index} variable)
-    set(values ${${variable}})
-    _velmora_quote_list(value shell " " ${values})
-    string(APPEND shell "velmora_${key}=(${value})\n")
-    _velmora_quote_list(value matlab ", " ${values})
-    string(APPEND matlab "velmoraBuild.${key} = {${value}};\n")
-    string(TOUPPER ${key} upper)
-    list(JOIN values " " value)
-    string(APPEND make "${upper} := ${value}\n")
+    list(GET facts ${kind_index} kind)
+    list(GET facts ${variable_index} variable)
+    if(kind STREQUAL "list")
+      _velmora_list_fact(${key} ${kind} ${${variable}})
+    else()
+      _velmora_list_fact(${key} ${kind} "${${variable}}")
+    endif()
   endforeach()
 
   string(APPEND matlab "velmoraPlugins = struct('name', {}, 'folder', {}, 'family', {}, 'api', {}, ...\n"
@@ -228,6 +300,7 @@ function(velmora_write_plugin_list)
   list(JOIN targets " " targets)
   string(APPEND make "PLUGINS := ${targets}\n")
   set(PLUGIN_ENTRIES "${cxx}")
+  set(BUILD_FACTS "${cxx_build}")
   set(template ${PROJECT_SOURCE_DIR}/registry/plugin_list.h.in)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
   file(READ ${template} cxx)

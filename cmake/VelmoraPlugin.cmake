@@ -151,19 +151,24 @@ function(velmora_plugin_family title)
                ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CATALOGUE})
 endfunction()
 
-# velmora_add_plugin(<name> [API_VERSION] SOURCES <src>... [DEFINITIONS <def>...]
-#                    [SUBDIR <dir>])
+# velmora_add_plugin(<name> [API_VERSION] SUMMARY <summary> SOURCES <src>...
+#                    [DEFINITIONS <def>...] [SUBDIR <dir>])
 # Builds plug-in <name> for the embedded host into plugins/[<dir>/]<name>.so,
 # and for every other host this build knows (Octave, MATLAB) from the same
 # sources. Its target is <name>, or <name>_<dir> for a build in a folder of
 # its own (nearestNodeLookup_win64; a "/" in <dir> becomes "_"), as the
 # generated plug-in lists name it too (cmake/VelmoraPackage.cmake).
+# SUMMARY: what it does, in one sentence: the first line of its help
+# (%<NAME> <summary>) and its entry in the index of the plug-ins.
 # API_VERSION: it reports its interface version (one of its sources defines
 # mexfilerequiredapiversion, which it then exports too; its export check
 # fails when the two disagree). The folder that adds it has named its family
 # (velmora_plugin_family).
 function(velmora_add_plugin name)
-  cmake_parse_arguments(ARG "API_VERSION" "SUBDIR" "SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "API_VERSION" "SUBDIR;SUMMARY" "SOURCES;DEFINITIONS" ${ARGN})
+  if(NOT ARG_SUMMARY)
+    message(FATAL_ERROR "velmora: plug-in ${name}: no SUMMARY (the first line of its help)")
+  endif()
   set(target ${name})
   set(folder .)
   set(file ${name})
@@ -187,8 +192,8 @@ function(velmora_add_plugin name)
   # target says which plug-in it is, where it lies below the plug-in
   # directory (its folder, "." for none, and its file there), which family
   # it belongs to (the folder that registers it: scatter, pages, ...),
-  # whether it reports its interface version, and its definitions and
-  # sources (relative to the source tree). Whatever must know every plug-in
+  # whether it reports its interface version, its summary, and its
+  # definitions and sources (relative to the source tree). Whatever must know every plug-in
   # reads it from here: the CMake code directly, everything else through the
   # plug-in lists written from it (velmora_write_plugin_list).
   get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -207,10 +212,10 @@ function(velmora_add_plugin name)
                         VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FOLDER ${folder}
                         VELMORA_PLUGIN_FILE ${file} VELMORA_PLUGIN_FAMILY ${family}
                         VELMORA_PLUGIN_DEFINITIONS "${ARG_DEFINITIONS}"
-                        VELMORA_PLUGIN_SOURCES "${sources}")
+                        VELMORA_PLUGIN_SOURCES "${sources}"
+                        VELMORA_PLUGIN_SUMMARY "${ARG_SUMMARY}")
   set_property(GLOBAL APPEND PROPERTY VELMORA_PLUGINS ${target})
-  velmora_plugin_help(${name} "${ARG_SUBDIR}" help SOURCES ${ARG_SOURCES}
-                      DEFINITIONS ${ARG_DEFINITIONS})
+  velmora_plugin_help(${name} "${ARG_SUBDIR}" help)
 
   if(COMMAND velmora_add_octave_plugin)
     velmora_add_octave_plugin(${name} TARGET ${target} SUBDIR "${ARG_SUBDIR}"

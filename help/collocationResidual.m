@@ -1,4 +1,3 @@
-%COLLOCATIONRESIDUAL Trapezoidal defects and derivative sums of a sampled trajectory.
 %   D = collocationResidual(X, F, h) returns the defect of every state over
 %   every interval of a time grid:
 %     D(i, k) = (X(i, k+1) - X(i, k)) - (F(i, k+1) + F(i, k)) * h(k)

@@ -1,4 +1,3 @@
-%PAGECONGRUENCE Carry every symmetric block of every page through that page's change of variables.
 %   Y = pageCongruence(H, J) computes Y(p, j) = J(p)' * H(p, j) * J(p) for
 %   every page p and every block j of that page, through the host's BLAS
 %   (dsymm then dgemm; daxpy or dger for blocks of one number).

@@ -1,4 +1,3 @@
-%PAGEPREMULTIPLY Multiply every symmetric block of every page from the left by that page's matrix.
 %   Y = pagePremultiply(H, J) computes Y(p, j) = J(p) * H(p, j) for every
 %   page p and every block j of that page, through the host's BLAS (dsymm).
 %

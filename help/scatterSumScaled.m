@@ -1,4 +1,3 @@
-%SCATTERSUMSCALED Add weighted source values into a copy of a target vector.
 %   b = scatterSumScaled(a, ia, s, is, w) returns a copy b of a into which
 %   s(is(k)) * w(k) has been added at b(ia(k)) for every pair
 %   k = 1, ..., numel(ia), in list order. Each product is rounded before it
@@ -24,20 +23,20 @@
 %         not exactly five inputs.
 %     @FAILURE kCountMismatch@
 %         numel(is), then numel(w), differs from numel(ia).
-@PARAGRAPH notElementData@
+@PARAGRAPH_notElementData@
 %     @FAILURE kShortValues@
 %     @FAILURE kShortList@
 %         a value array or the weights of class single, integer or logical,
 %         a list of class uint8, uint16 or logical, or a sparse array with
 %         fewer stored values than elements.
-@PARAGRAPH unavailable@
+@PARAGRAPH_unavailable@
 %     @FAILURE kOutOfBounds@
 %         a position is 0 or beyond its array; input 1 is unchanged.
 %     @FAILURE kOutOfMemory@
 %         out of memory for the copy.
 %
 %   Pitfalls
-@PARAGRAPH uint32Lists@
+@PARAGRAPH_uint32Lists@
 %
 %   Example:
 %     a = [1 1];

@@ -1,4 +1,4 @@
-# The plug-in list as the shell scripts take it: build/registry/plugin-list.sh
+# The plug-in list as the shell scripts take it: build/registry/plugins.sh
 # (written by cmake/VelmoraPackage.cmake), a file of bash arrays, one element
 # per plug-in build. Sourced, this gives
 #
@@ -14,10 +14,12 @@
 #         target   its CMake target, as velmora_add_plugin names it: <name>,
 #                  or <name>_<folder> ("/" as "_"): nearestNodeLookup_win64
 #         sources  its sources (every one, so asked for last)
-#       It fails, naming the list, on a list that is not there.
+#       It fails, naming the list, on a list that is not there (as the
+#       other two do), and on a field not among these, naming it.
 #   plugin_list_value <list> <key>
 #       the build's fact <key>, its words separated by spaces: version,
-#       plugin_count, include, octave_binding, export_map, ...
+#       plugin_count, include, octave_binding, export_map, ...; it fails,
+#       naming the fact, on a key the list does not hold
 #   family_titles <list>
 #       a line per family, in the registry's order: the family and its title
 
@@ -55,6 +57,10 @@ plugin_fields() (
 
 plugin_list_value() (
   _plugin_list_source "$1" || exit 1
+  if ! declare -p "velmora_$2" >/dev/null 2>&1; then
+    echo "plugin_list_value: no fact $2 in $1" >&2
+    exit 1
+  fi
   declare -n values=velmora_$2
   echo "${values[*]}"
 )

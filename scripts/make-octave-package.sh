@@ -7,15 +7,15 @@
 # packs the plug-in lists (registry/) and the help files (help/) of a
 # configured build ($VELMORA_BUILD_DIR, default build/), brought up to date
 # first; a build that is not there is configured, after installing what it
-# needs. DESCRIPTION and INDEX are written from the list: the version, the
-# number of plug-ins, the families' titles and members.
+# needs. DESCRIPTION and INDEX are written from the list: the version, its
+# release date, the description, the families' titles and members.
 #
 #   bash scripts/make-octave-package.sh [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VELMORA_BUILD_DIR:-build}
 out=${1:-$build}
-list=$build/registry/plugin-list.sh
+list=$build/registry/plugins.sh
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --target velmora_plugin_list >/dev/null
 else
@@ -25,12 +25,7 @@ fi
 
 . registry/plugin-list.sh
 version=$(plugin_list_value "$list" version)
-# The release date, from this version's heading in CHANGELOG.md.
-date=$(sed -n "s/^## \[$version\] - \([0-9-]*\)$/\1/p" CHANGELOG.md)
-if [ -z "$date" ]; then
-  echo "CHANGELOG.md has no heading \"## [$version] - <date>\"" >&2
-  exit 1
-fi
+date=$(plugin_list_value "$list" release_date)
 name=velmora-$version
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -54,17 +49,9 @@ cp package/buildVelmora.m "$pkg/buildVelmora.m"
 cp LICENSE "$pkg/COPYING"
 cp CHANGELOG.md "$pkg/NEWS"
 
-# DESCRIPTION: what the package holds, from the list; its claim on the bits
-# is the README's.
-count=$(plugin_list_value "$list" plugin_count)
-titles=()
-while read -r family title; do titles+=("${title,}"); done < <(family_titles "$list")
-last=$((${#titles[@]} - 1))
-families=$(IFS=,; echo "${titles[*]:0:last}" | sed 's/,/, /g')" and ${titles[last]}"
-description="$count compiled numeric kernels (MEX plug-ins) for discretised dynamic"
-description+=" problems, in ${#titles[@]} families: $families. The page products' last bits"
-description+=" depend on the BLAS in use; every other plug-in gives the same bits on every"
-description+=" run, host and build (a fixed order of operations, no fused multiply-add)."
+# DESCRIPTION: what the package holds and what of it is the same bit for
+# bit, as the list states it.
+description=$(plugin_list_value "$list" description)
 {
   echo "Name: velmora"
   echo "Version: $version"

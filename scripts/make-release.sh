@@ -40,20 +40,20 @@ glnxa64=${VELMORA_GLNXA64_BUILD_DIR:-build-glnxa64}
 maci64=build-maci64
 maca64=build-maca64
 out=${VELMORA_RELEASE_DIR:-build}
-if [ ! -f "$win64/registry/plugin-list.sh" ] || [ ! -f "$win32/registry/plugin-list.sh" ]; then
+if [ ! -f "$win64/registry/plugins.sh" ] || [ ! -f "$win32/registry/plugins.sh" ]; then
   bash scripts/build-windows.sh
 fi
-if [ ! -f "$glnxa64/registry/plugin-list.sh" ]; then
+if [ ! -f "$glnxa64/registry/plugins.sh" ]; then
   VELMORA_GLNXA64_BUILD_DIR=$glnxa64 bash scripts/build-matlab-linux.sh
 fi
-if [ ! -f "$maci64/registry/plugin-list.sh" ] || [ ! -f "$maca64/registry/plugin-list.sh" ]; then
+if [ ! -f "$maci64/registry/plugins.sh" ] || [ ! -f "$maca64/registry/plugins.sh" ]; then
   bash scripts/build-macos.sh
 fi
 for tree in "$win64" "$win32" "$glnxa64" "$maci64" "$maca64"; do
   cmake --build "$tree" -j "${VELMORA_BUILD_JOBS:-$(nproc)}" >/dev/null
 done
 
-version=$(plugin_list_value "$win64/registry/plugin-list.sh" version)
+version=$(plugin_list_value "$win64/registry/plugins.sh" version)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$out"
@@ -69,13 +69,14 @@ stage_defaults() {
     [ "$folder" = . ] || continue
     cp "$tree/plugins/$plugin$suffix" "$tree/help/$plugin.m" "$dest/"
     count=$((count + 1))
-  done < <(plugin_fields "$tree/registry/plugin-list.sh" name folder)
+  done < <(plugin_fields "$tree/registry/plugins.sh" name folder)
   cp "$tree/help/Contents.m" LICENSE "$dest/"
   # The README's first call: the worked example of scatterSum's help, the
-  # call and the result line below it.
-  first_call=$(sed -n '/^%     a = scatterSum(/{s/^%     //;p;n;s/^%     /                 /;p;q}' \
-               "$dest/scatterSum.m")
-  [ -n "$first_call" ] || { echo "make-release: $dest/scatterSum.m has no worked example" >&2; exit 1; }
+  # call and the result line below it, as the help build wrote them.
+  first_call=$(. "$tree/registry/help_examples.sh" &&
+               [ -n "${velmora_help_example_scatterSum[*]:-}" ] &&
+               printf '%s\n                 %s' "${velmora_help_example_scatterSum[@]}")
+  [ -n "$first_call" ] || { echo "make-release: $tree/registry/help_examples.sh has no worked example of scatterSum" >&2; exit 1; }
 }
 
 # write_archive <folder> <name>: <folder>/velmora as $out/<name>.zip, its
@@ -108,7 +109,7 @@ dest=$stage/win64/velmora
 stage_defaults "$win64" .mexw64 "$dest"
 mkdir -p "$dest/win32"
 # The 32-bit Windows lookup, wherever its build tree puts it.
-lookup=$(plugin_fields "$win32/registry/plugin-list.sh" name folder definitions |
+lookup=$(plugin_fields "$win32/registry/plugins.sh" name folder definitions |
          while read -r name folder definitions; do
            case ,$definitions, in
              *,VELMORA_GRID_BUILD_WIN32,*) echo "$name $folder"; break ;;
@@ -184,7 +185,7 @@ while read -r other build; do
   mkdir -p "$dest/$build"
   cp "$maci64/plugins/$build/$other.mexmaci64" "$maca64/plugins/$build/$other.mexmaca64" \
      "$maci64/help/$build/$other.m" "$dest/$build/"
-done < <(plugin_fields "$maci64/registry/plugin-list.sh" name folder)
+done < <(plugin_fields "$maci64/registry/plugins.sh" name folder)
 cat > "$dest/README.txt" <<EOF
 velmora kernels $version for MATLAB on macOS (Intel: maci64; Apple silicon: maca64)
 

@@ -159,7 +159,7 @@ run_program() {
 # bench/CMakeLists.txt names them.
 . registry/plugin-list.sh
 programs=()
-for family in $(plugin_list_value "$build/registry/plugin-list.sh" families); do
+for family in $(plugin_list_value "$build/registry/plugins.sh" families); do
   programs+=("${family}_bench")
 done
 # One queue of programs per core, the longest first (those not named here last).

@@ -20,7 +20,7 @@ build=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S verify/fuzz -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 # The plug-in list of the fuzz build (the velmora build inside it).
 . registry/plugin-list.sh
-list=$build/velmora/registry/plugin-list.sh
+list=$build/velmora/registry/plugins.sh
 cmake --build "$build" -j "${VELMORA_BUILD_JOBS:-$(nproc)}"
 # The seeds of every plug-in the list holds, from the case tables; a plug-in
 # without one stops the run here, named.

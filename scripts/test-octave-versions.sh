@@ -229,7 +229,7 @@ for name in "${trees[@]}"; do
   cp -r verify/tests/octave verify/tests/check_exports.sh verify/tests/check_no_fma.sh "$work/tests/"
   cp "$build/verify/cases/octave/caseTable.m" "$build/verify/cases/octave/pluginFacts.m" "$work/tests/octave/"
   cp -r host/. "$work/host/"
-  cp "$build/registry/plugin-list.sh" "$build/registry/velmoraPluginList.m" "$work/registry/"
+  cp "$build/registry/plugins.sh" "$build/registry/velmoraPluginList.m" "$work/registry/"
   scripts=()
   not_run=()
   for s in "${suite_scripts[@]}"; do
@@ -266,7 +266,7 @@ for name in "${trees[@]}"; do
       unset CXXFLAGS
       octave-cli --no-gui --norc --no-history --no-window-system -q --eval "$*"' \
     sh "$inside" "addpath('$inside/tests/octave', '$inside/probes');" \
-    "packageTest('$inside/$(basename "$tarball")', 'bash $inside/tests/octave/check_built.sh $inside/registry/plugin-list.sh'$list)" \
+    "packageTest('$inside/$(basename "$tarball")', 'bash $inside/tests/octave/check_built.sh $inside/registry/plugins.sh'$list)" \
     >"$log" 2>&1
   result=$?
   set -e

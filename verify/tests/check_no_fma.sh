@@ -2,7 +2,7 @@
 # check_no_fma.sh [--arch <processor>] <plug-in>: no fused multiply-add
 # instruction anywhere in the plug-in's code, whatever -march it was built
 # for. The processor the code is for is this machine's unless named:
-# x86_64 (or i686; ELF or PE files) or aarch64 (arm64). The machine's own
+# x86_64 (or i686, x86, AMD64; ELF or PE files) or aarch64 (arm64). The machine's own
 # objdump reads its own processor's code; another processor's is read by
 # binutils' objdump for it (aarch64-linux-gnu-objdump) or by llvm-objdump.
 # A file the disassembler cannot read, or in which it finds no instruction,
@@ -17,7 +17,7 @@ file=$1
 
 family() {
   case $1 in
-    x86_64 | amd64 | i?86) echo x86_64 ;;
+    x86_64 | amd64 | AMD64 | x86 | i?86) echo x86_64 ;;
     aarch64 | arm64) echo aarch64 ;;
     *) echo "check_no_fma.sh: unknown processor $1" >&2; return 1 ;;
   esac

@@ -1,6 +1,7 @@
 // The embedded host itself: arrays, sharing, creation limits, and the faults
 // its call frame must catch in a plug-in that breaks the rules.
 #include "embedded_host.h"
+#include "wide_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(Arrays, ShapeQueriesFollowTheHostsRules) {
 
 TEST(Arrays, CreationFailsAsNullWhenItCannotBeMade) {
     // Sizes of 2^32 and more: for a process whose size type holds them.
-    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
+    VELMORA_SKIP_UNLESS_WIDE_SIZES();
     const mwSize huge[3] = {mwSize{1} << 40, mwSize{1} << 40, 1};
     EXPECT_EQ(mxCreateNumericArray_730(3, huge, mxDOUBLE_CLASS, mxREAL), nullptr);
     const mwSize wide[3] = {mwSize{1} << 61, 2, 1};  // elements fit, bytes do not
@@ -158,7 +159,7 @@ TEST(Arrays, HoldersOfOtherArraysAndArraysWithoutData) {
 // interface; a copy the host cannot complete gives null and leaves nothing.
 TEST(Arrays, HoldersThatCannotBeMadeLeaveNothing) {
     // Sizes of 2^32 and more: for a process whose size type holds them.
-    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
+    VELMORA_SKIP_UNLESS_WIDE_SIZES();
     const size_t arrays = liveArrayCount(), blocks = liveBlockCount();
     {
         const Value member = Value::scalar(1);

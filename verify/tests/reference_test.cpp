@@ -6,6 +6,7 @@
 #include "nearest_node_walk.h"
 #include "registered_plugins.h"
 #include "sweep.h"
+#include "wide_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(ScatterReference, ABoundsFailureKeepsTheEarlierPairsAndPrintsThePair) {
 
 TEST(ScatterReference, BoundsAreRowsTimesColumnsModulo2To32) {
     // Sizes of 2^32 and more: for a process whose size type holds them.
-    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
+    VELMORA_SKIP_UNLESS_WIDE_SIZES();
     // 65536 x 65537 holds 65536 * 65537 elements; its 32-bit bound is 65536.
     const std::vector<Value> ok = {Value::sparse(65536, 65537, 65536), list({65536})};
     EXPECT_FALSE(predict(of(1, ok), Update::increment).failure);

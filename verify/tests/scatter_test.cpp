@@ -6,6 +6,7 @@
 #include "scatter_failures.h"
 #include "run_case.h"
 #include "scatter_reference.h"
+#include "wide_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ TEST(ScatterSumScaled, ReportsItsInterfaceVersion) {
 // Sparse value arrays give huge row and column counts over little data.
 TEST(Bounds, AreRowsTimesColumnsModulo2To32) {
     // Sizes of 2^32 and more: for a process whose size type holds them.
-    if (sizeof(mwSize) < 8) GTEST_SKIP() << "sizes of 2^32 and more need a 64-bit mwSize";
+    VELMORA_SKIP_UNLESS_WIDE_SIZES();
     {  // 65536 x 65536: bound 0, every position fails
         Value target = Value::sparse(65536, 65536, 1);
         Value first = list({1});

@@ -4,11 +4,11 @@
 # (pei-x86-64, pei-i386: the machine type); its export table names exactly
 # <exports> (comma-separated, undecorated); every DLL it imports from is one
 # of <dlls> (comma-separated, compared without case), and it imports from
-# the first of them; its code holds no fused multiply-add instruction; and
-# the objects compiled from the plug-in's own sources, when given, hold no
-# x87 arithmetic (doubles computed in SSE2 registers only; the 32-bit
-# calling convention still returns a double in an x87 register, a move that
-# does not round).
+# the first of them; and the objects compiled from the plug-in's own
+# sources, when given, hold no x87 arithmetic (doubles computed in SSE2
+# registers only; the 32-bit calling convention still returns a double in an
+# x87 register, a move that does not round). Fused multiply-add is the
+# no_fused_multiply_add.<target> test's (verify/tests/check_no_fma.sh).
 set -eu
 objdump=$1 file=$2 format=$3 exports=$4 dlls=$5
 shift 5
@@ -31,7 +31,6 @@ done
 first=$(printf '%s\n' "$allowed" | head -n 1)
 printf '%s\n' "$imported" | grep -qx "$first" || fail "does not import from $first"
 
-sh "$(dirname "$0")/../tests/check_no_fma.sh" --arch x86_64 "$file" || fail "fused multiply-add"
 
 x87='[[:space:]]f(i?(add|sub|subr|mul|div|divr)[lsq]?p?|sqrt|prem1?|scale|rndint|abs|chs|2xm1|yl2x|yl2xp1|sin|cos|sincos|ptan|patan)[[:space:]]'
 # The objects come as one list, separated by ";" (CMake's $<TARGET_OBJECTS>).

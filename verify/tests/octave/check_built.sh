@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# check_built.sh <plug-in list for the shell> <folder> <suffix>: every plug-in of the list
-# is in <folder>/[<its folder>/]<name><suffix>, exports exactly its gateway
-# (and mexfilerequiredapiversion where it reports its interface version, and
-# for a MEX file built by mkoctfile what that Octave requires) and holds no
-# fused multiply-add instruction.
+# check_built.sh <plug-in list for the shell> <folder> <suffix>: every plug-in
+# of the list is in <folder>/<its file><suffix> (the list's file field:
+# win64/nearestNodeLookup), exports exactly its gateway (and
+# mexfilerequiredapiversion where it reports its interface version, and for a
+# MEX file built by mkoctfile what that Octave requires) and holds no fused
+# multiply-add instruction.
 set -euo pipefail
 list=$1 folder=$2 suffix=$3
 checks=$(cd "$(dirname "$0")/.." && pwd)
-# The build's plug-in list for the shell (build/registry/plugin-list.sh):
+# The build's plug-in list for the shell (build/registry/plugins.sh):
 # its arrays, an element per plug-in build.
 if [ ! -f "$list" ]; then
   echo "no plug-in list $list (configure the build first)" >&2
@@ -30,9 +31,7 @@ if [ "$suffix" = .mex ]; then
 fi
 status=0
 for k in "${!velmora_plugin_name[@]}"; do
-  name=${velmora_plugin_name[k]} dir=${velmora_plugin_folder[k]} api=${velmora_plugin_api[k]}
-  file=$folder/$name$suffix
-  [ "$dir" = . ] || file=$folder/$dir/$name$suffix
+  file=$folder/${velmora_plugin_file[k]}$suffix api=${velmora_plugin_api[k]}
   expected=mexFunction
   [ "$api" = 1 ] && expected=mexFunction,mexfilerequiredapiversion
   expected=$expected$extra

@@ -29,15 +29,13 @@ function packageTest(tarball, check, varargin)
   expectEqual(installed.version, regexp(fileread(fullfile(archdir, [names{1} ".m"])),
               'velmora kernels (\S+),', "tokens", "once"){1}, "version of package and help");
 
-  % pkg describe shows the DESCRIPTION written from the build's plug-in
-  % list: the number of plug-ins, the families' titles, and the README's
-  % claim on the bits (the page products' last bits are the BLAS's).
+  % pkg describe shows the description of the build's plug-in list, whole,
+  % which names as many plug-ins as the package installs.
   run(getenv("VELMORA_PLUGIN_LIST"));
+  expectEqual(installed.version, velmoraBuild.version, "version of package and list");
+  expectEqual(installed.date, velmoraBuild.release_date, "release date of package and list");
   described = regexprep(evalc('pkg("describe", "velmora")'), '\s+', ' ');
-  expected = [{sprintf("%d compiled numeric kernels", numel(names)), ...
-               sprintf("in %d families", numel(velmoraBuild.family_titles)), ...
-               "The page products' last bits depend on the BLAS in use; every other plug-in gives the same bits"}, ...
-              lower(velmoraBuild.family_titles)];
+  expected = {velmoraBuild.description, sprintf("%d compiled numeric kernels", numel(names))};
   for k = 1:numel(expected)
     if (isempty(strfind(described, expected{k})))
       error("velmoraTest:package", "pkg describe velmora does not say \"%s\":\n%s", expected{k}, described);

@@ -20,7 +20,7 @@ scripts=$(printf ", '%s'" "$@")
 export VELMORA_PLUGIN_LIST=$build/registry/velmoraPluginList.m
 cases=$build/verify/cases/octave
 # The exports and instructions of every MEX file built, given its folder.
-check="bash $here/check_built.sh $build/registry/plugin-list.sh"
+check="bash $here/check_built.sh $build/registry/plugins.sh"
 octave=(octave-cli --no-gui --norc --no-history --no-window-system -q)
 case $mode in
   package)
