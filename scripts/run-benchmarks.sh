@@ -250,7 +250,8 @@ if [ -n "$win64" ] || [ -n "$maci64" ]; then
       rm -rf "$WINEPREFIX"
       wineboot -i >/dev/null 2>&1
     fi
-    wineserver -p
+    # (Already up for this prefix: it says so and fails, which is fine.)
+    wineserver -p 2>/dev/null || true
     trap 'wineserver -k 2>/dev/null || true' EXIT
     wine cmd /c exit >/dev/null 2>&1
   fi
