@@ -8,11 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
+// glibc: no fresh mapping per large block, no trimming. (Windows' heap has no
+// such setting: a Windows program runs with its C runtime's own heap.)
 inline void keepFreedMemoryForNextCall() {
+#ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
 }
 
 // What BENCHMARK_MAIN does, with the allocator set first.

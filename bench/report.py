@@ -390,6 +390,35 @@ def drawn_section(directory, lines):
                   table(["plug-in", "size", "ns", "ns per input element"], body), ""]
 
 
+PLATFORMS = [("linux", "Linux .so"), ("win64", "win64 .mexw64 (Wine)"),
+             ("maci64", "maci64 .mexmaci64 (loader)")]
+
+
+def platforms_section(directory, lines):
+    """The drawn calls of every plug-in file on each platform's build of it,
+    measured in one phase by run-benchmarks.sh (<program>.<platform>.json):
+    the same program, calls and embedded host, the files of each platform."""
+    programs_measured = sorted({f.split(".")[0] for f in os.listdir(directory)
+                                if f.endswith(".linux.json")})
+    body = []
+    for program in programs_measured:
+        runs = {p: load(directory, f"{program}.{p}", drawn=True) for p, _ in PLATFORMS}
+        for name in runs["linux"]:
+            ns = [runs[p].get(name, {}).get("ns") for p, _ in PLATFORMS]
+            file = name[len("drawn/plugin/"):name.rindex("/size:")]
+            body.append([file, field(name, "size")] + [fmt(t, 0) for t in ns] +
+                        [fmt(ratio(t, ns[0])) + "×" if ratio(t, ns[0]) else "" for t in ns[1:]])
+    if body:
+        lines += ["## The platforms' files on drawn calls", "",
+                  "Nanoseconds per call of each plug-in file on the drawn calls above, "
+                  "as each platform's build of it: the Linux file, the 64-bit Windows file "
+                  "run by Wine and the Intel macOS file run by the Mach-O loader, the "
+                  "same calls through the same embedded host, one platform after another "
+                  "on one core. Blank: not measured.", "",
+                  table(["plug-in", "size"] + [label for _, label in PLATFORMS] +
+                        ["win64 / Linux", "maci64 / Linux"], body), ""]
+
+
 def overhead_section(directory, lines):
     body = []
     for program in programs(directory):
@@ -468,6 +497,7 @@ def main():
         if program not in sections:
             plain_section(d, program, lines)
     drawn_section(d, lines)
+    platforms_section(d, lines)
     overhead_section(d, lines)
     octave_section(d, lines)
     with open(os.path.join(d, "report.md"), "w") as f:

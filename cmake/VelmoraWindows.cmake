@@ -36,9 +36,12 @@ else()
   set(VELMORA_PE_FORMAT pei-i386)
 endif()
 
-# No Octave or MATLAB for Windows here; the benchmarks are measured on Linux.
+# No Octave or MATLAB for Windows here. The benchmarks are built on request
+# only: the drawn calls of every plug-in, for Wine to run beside the Linux
+# files (scripts/run-benchmarks.sh, bench/CMakeLists.txt).
 set(VELMORA_OCTAVE OFF CACHE BOOL "No Octave plug-ins in a Windows build" FORCE)
-set(VELMORA_BENCHMARKS OFF CACHE BOOL "No benchmarks in a Windows build" FORCE)
+option(VELMORA_WINDOWS_BENCHMARKS "Build the drawn-call benchmarks, to run under Wine" OFF)
+set(VELMORA_BENCHMARKS ${VELMORA_WINDOWS_BENCHMARKS} CACHE BOOL "Benchmarks in a Windows build" FORCE)
 
 # GoogleTest from Debian's sources (/usr/src/googletest), compiled for this
 # target: cmake/windows/FindGTest.cmake answers find_package(GTest).

@@ -54,11 +54,13 @@ inline bool applyPair(const std::array<Lookup, L>& lookups, uint64_t k, Update& 
     return true;
 }
 
-// Pairs k .. n-1 one by one. The lookups come by value so that their lists
-// and bounds stay in registers while the target is written.
+// Pairs k .. n-1 one by one. The lookups and the update come by value so
+// that their lists, bounds and captured values stay in registers while the
+// target is written: through a reference, a compiler that keeps this function
+// (or grouped) out of line must reload them after every store to the target.
 template <size_t L, class Update>
 inline Outcome pairByPair(uint64_t k, uint64_t n, const std::array<Lookup, L> lookups,
-                          Update& update) {
+                          Update update) {
     for (; k < n; ++k)
         if (!applyPair(lookups, k, update)) return failAt(lookups, k);
     return {};
@@ -106,7 +108,7 @@ inline bool groupValid(const std::array<Lookup, L>& lookups, const __m128i (&bou
 // left to the pair-by-pair loop, which applies the pairs before it and stops
 // there. Only for lists the updates cannot change.
 template <size_t L, class Update>
-inline Outcome grouped(uint64_t n, const std::array<Lookup, L> lookups, Update& update) {
+inline Outcome grouped(uint64_t n, const std::array<Lookup, L> lookups, Update update) {
     __m128i bounds[L];
     for (size_t l = 0; l < L; ++l)
         bounds[l] = _mm_set1_epi32(static_cast<int>(lookups[l].bound ^ 0x80000000u));

@@ -27,6 +27,21 @@
 #   --out        output directory (default bench/results/<date>-<machine>,
 #                with -quick, -smoke or -dry appended for those modes)
 #   --build-dir  build to use (default build-bench, configured and built here)
+#   --win64-dir  a 64-bit Windows build with the drawn-call programs
+#                (-DVELMORA_WINDOWS_BENCHMARKS=ON; default build-bench-win64,
+#                configured and built here in the full and quick modes)
+#   --maci64-dir a Linux build that opens Intel macOS files with the Mach-O
+#                loader (-DVELMORA_MACHO_PLUGINS=ON; default
+#                build-bench-maci64, built here in the full and quick modes)
+#   --maci64-plugins  the Intel macOS files it opens (default
+#                build-maci64/plugins, built here in the full and quick modes)
+#   --no-platforms  leave out the Windows and macOS files
+#
+# Every plug-in's drawn calls are then measured on each platform's files in
+# one phase, program by program on the same core: the Linux files, the
+# 64-bit Windows files under Wine and the Intel macOS files under the Mach-O
+# loader (<program>.linux.json, .win64.json, .maci64.json). The smoke and dry
+# modes measure the platforms whose builds are given, no others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,6 +50,10 @@ mode=full
 cores=""
 out=""
 build=""
+win64=""
+maci64=""
+maci64_plugins=build-maci64/plugins
+platforms=1
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) mode=quick ;;
@@ -43,6 +62,10 @@ while [ $# -gt 0 ]; do
     --cores) cores=$2; shift ;;
     --out) out=$2; shift ;;
     --build-dir) build=$2; shift ;;
+    --win64-dir) win64=$2; shift ;;
+    --maci64-dir) maci64=$2; shift ;;
+    --maci64-plugins) maci64_plugins=$2; shift ;;
+    --no-platforms) platforms=0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -74,7 +97,31 @@ if [ "$mode" = full ] || [ "$mode" = quick ]; then
   # The benchmarks' own build: Release, the compiler's default processor.
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF >/dev/null
   cmake --build "$build" -j "${VELMORA_BUILD_JOBS:-4}"
+  if [ $platforms = 1 ]; then
+    # The same program for 64-bit Windows (drawn calls only) and the macOS
+    # files with a Linux tree to run them: Release, as build-windows.sh and
+    # build-macos.sh build them.
+    win64=${win64:-build-bench-win64}
+    cmake -S . -B "$win64" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
+          -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
+          -DVELMORA_WINDOWS_BENCHMARKS=ON >/dev/null
+    cmake --build "$win64" -j "${VELMORA_BUILD_JOBS:-4}"
+    cmake -S . -B build-maci64 -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-apple-macos.cmake >/dev/null
+    # Its plug-ins by name, whatever the tree's default target holds.
+    . registry/plugin-list.sh
+    # shellcheck disable=SC2046
+    cmake --build build-maci64 -j "${VELMORA_BUILD_JOBS:-4}" \
+          --target $(plugin_list_value build-maci64/registry/plugin-list.sh plugin_target)
+    maci64=${maci64:-build-bench-maci64}
+    cmake -S . -B "$maci64" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_OCTAVE=OFF \
+          -DVELMORA_MACHO_PLUGINS=ON -DVELMORA_MACOS_TREE="$root/build-maci64" >/dev/null
+    cmake --build "$maci64" -j "${VELMORA_BUILD_JOBS:-4}"
+  fi
 fi
+[ $platforms = 1 ] || win64="" maci64=""
+[ -z "$win64" ] || win64=$(cd "$win64" && pwd)
+[ -z "$maci64" ] || { maci64=$(cd "$maci64" && pwd); maci64_plugins=$(cd "$maci64_plugins" && pwd); }
 build=${build:-build}
 build=$(cd "$build" && pwd)
 # A reduced run has a folder of its own, so that it never replaces a full
@@ -126,6 +173,9 @@ echo "velmora benchmarks: $mode run, cores ${core_list[*]}, results in $out"
   echo "min_time=$min_time"
   echo "cores=${core_list[*]}"
   echo "build=$build"
+  echo "win64_build=$win64"
+  echo "maci64_build=$maci64"
+  [ -z "$maci64" ] || echo "maci64_plugins=$maci64_plugins"
   echo "commit=$commit"
   echo "started=$(date -u +%Y-%m-%dT%H:%M:%SZ)"
   echo "load_before=$(cut -d' ' -f1-3 /proc/loadavg)"
@@ -184,6 +234,55 @@ done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 [ $status -eq 0 ] || { echo "a benchmark program failed; see $out/*.txt" >&2; exit 1; }
+
+# Every plug-in's drawn calls on each platform's files, side by side: per
+# program, its Linux, Windows and macOS runs one after another on one core.
+if [ -n "$win64" ] || [ -n "$maci64" ]; then
+  drawn_filter='^drawn/'
+  [ "$mode" = dry ] && drawn_filter='^drawn/.*/size:1000$'
+  drawn_args=(--benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time"
+              --benchmark_enable_random_interleaving=true --benchmark_filter="$drawn_filter"
+              --benchmark_out_format=json)
+  if [ -n "$win64" ]; then
+    # Wine's own prefix for the build, made once; one Wine server for the run.
+    export WINEPREFIX=$win64/wine-prefix WINEDEBUG=-all
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      rm -rf "$WINEPREFIX"
+      wineboot -i >/dev/null 2>&1
+    fi
+    # (Already up for this prefix: it says so and fails, which is fine.)
+    wineserver -p 2>/dev/null || true
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+    wine cmd /c exit >/dev/null 2>&1
+  fi
+  export OPENBLAS_NUM_THREADS=1 BLIS_NUM_THREADS=1 OMP_NUM_THREADS=1
+  run_platforms() {
+    local program=$1 core=$2
+    echo "  $program drawn calls: linux${win64:+, win64}${maci64:+, maci64} on core $core"
+    taskset -c "$core" "$build/bench/$program" "${drawn_args[@]}" \
+      --benchmark_out="$out/$program.linux.json" >"$out/$program.linux.txt" 2>&1
+    if [ -n "$win64" ]; then
+      taskset -c "$core" sh scripts/wine-run.sh "$win64/bin/$program.exe" "${drawn_args[@]}" \
+        --benchmark_out="$out/$program.win64.json" >"$out/$program.win64.txt" 2>&1
+    fi
+    if [ -n "$maci64" ]; then
+      VELMORA_PLUGIN_DIR=$maci64_plugins taskset -c "$core" "$maci64/bench/$program" \
+        "${drawn_args[@]}" --benchmark_out="$out/$program.maci64.json" \
+        >"$out/$program.maci64.txt" 2>&1
+    fi
+  }
+  pids=()
+  for ((q = 0; q < queues; q++)); do
+    (
+      for ((i = q; i < ${#programs[@]}; i += queues)); do
+        run_platforms "${programs[$i]}" "${core_list[$q]}"
+      done
+    ) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  [ $status -eq 0 ] || { echo "a platform's drawn calls failed; see $out/*.txt" >&2; exit 1; }
+fi
 
 # The Octave benchmarks, when the Octave plug-ins are built.
 if [ -d "$build/octave" ] && command -v octave-cli >/dev/null; then
