@@ -104,11 +104,8 @@ set(VELMORA_MACOS_LINK_OPTIONS -nostdlib -Wl,-dead_strip -Wl,-dead_strip_dylibs)
 # <target>, written to <file>: _mexFunction and, where a source defines it,
 # _mexfilerequiredapiversion.
 function(velmora_macos_exports target file)
-  get_target_property(api ${target} VELMORA_API_VERSION)
-  set(names _mexFunction)
-  if(api)
-    list(APPEND names _mexfilerequiredapiversion)
-  endif()
+  get_target_property(names ${target} VELMORA_PLUGIN_EXPORTS)
+  list(TRANSFORM names PREPEND _)
   list(JOIN names "\n" lines)
   file(CONFIGURE OUTPUT ${file} CONTENT "${lines}\n" @ONLY)
 endfunction()

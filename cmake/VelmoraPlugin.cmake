@@ -192,9 +192,9 @@ function(velmora_add_plugin name)
   # target says which plug-in it is, where it lies below the plug-in
   # directory (its folder, "." for none, and its file there), which family
   # it belongs to (the folder that registers it: scatter, pages, ...),
-  # whether it reports its interface version, its summary, and its
-  # definitions and sources (relative to the source tree). Whatever must know every plug-in
-  # reads it from here: the CMake code directly, everything else through the
+  # whether it reports its interface version, what it exports, its summary,
+  # and its definitions and sources (relative to the source tree). Whatever
+  # must know every plug-in reads it from here: the CMake code directly, everything else through the
   # plug-in lists written from it (velmora_write_plugin_list).
   get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_property(titled GLOBAL PROPERTY VELMORA_FAMILY_TITLE_${family} SET)
@@ -208,7 +208,13 @@ function(velmora_add_plugin name)
     file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
     list(APPEND sources ${source})
   endforeach()
+  # What the plug-in exports, by the names its sources give them.
+  set(exports mexFunction)
+  if(ARG_API_VERSION)
+    list(APPEND exports mexfilerequiredapiversion)
+  endif()
   set_target_properties(${target} PROPERTIES VELMORA_API_VERSION "${ARG_API_VERSION}"
+                        VELMORA_PLUGIN_EXPORTS "${exports}"
                         VELMORA_PLUGIN_NAME ${name} VELMORA_PLUGIN_FOLDER ${folder}
                         VELMORA_PLUGIN_FILE ${file} VELMORA_PLUGIN_FAMILY ${family}
                         VELMORA_PLUGIN_DEFINITIONS "${ARG_DEFINITIONS}"
