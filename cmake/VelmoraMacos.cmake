@@ -183,6 +183,7 @@ function(velmora_add_macos_misbehaving)
   velmora_plugin_module(velmora_misbehaving NAME misbehaving DIR ${PROJECT_BINARY_DIR}/fixtures
                         SUFFIX ${VELMORA_PLUGIN_SUFFIX} LINK velmora_mex_imports
                         SOURCES ${PROJECT_SOURCE_DIR}/verify/tests/fixtures/misbehaving.cpp)
+  set_target_properties(velmora_misbehaving PROPERTIES VELMORA_PLUGIN_EXPORTS mexFunction)
 endfunction()
 
 enable_testing()

@@ -340,7 +340,13 @@ void walk(const double* g1, Count n1, const double* g2, Count n2, double* positi
             walkInOrder<withDistances, uint64_t>(g1, n1 - 1, g2, kProbeNodes, n2, c, positions,
                                                  distances);
     } else {
-        walkInOrder<withDistances>(g1, n1 - 1, g2, Count{0}, n2, Count{0}, positions, distances);
+        // In the pointer's width whatever the build's count: every cursor is
+        // below N1, so the increment never wraps in either, and a narrower
+        // cursor than the pointer costs clang's loop a conversion on the path
+        // every next node waits for.
+        walkInOrder<withDistances, size_t>(g1, static_cast<size_t>(n1) - 1, g2, size_t{0},
+                                           static_cast<size_t>(n2), size_t{0}, positions,
+                                           distances);
     }
 }
 

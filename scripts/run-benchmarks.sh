@@ -108,11 +108,7 @@ if [ "$mode" = full ] || [ "$mode" = quick ]; then
     cmake --build "$win64" -j "${VELMORA_BUILD_JOBS:-4}"
     cmake -S . -B build-maci64 -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-apple-macos.cmake >/dev/null
-    # Its plug-ins by name, whatever the tree's default target holds.
-    . registry/plugin-list.sh
-    # shellcheck disable=SC2046
-    cmake --build build-maci64 -j "${VELMORA_BUILD_JOBS:-4}" \
-          --target $(plugin_list_value build-maci64/registry/plugin-list.sh plugin_target)
+    cmake --build build-maci64 -j "${VELMORA_BUILD_JOBS:-4}"
     maci64=${maci64:-build-bench-maci64}
     cmake -S . -B "$maci64" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_OCTAVE=OFF \
           -DVELMORA_MACHO_PLUGINS=ON -DVELMORA_MACOS_TREE="$root/build-maci64" >/dev/null

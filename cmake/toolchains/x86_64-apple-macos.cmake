@@ -5,3 +5,9 @@
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(VELMORA_MACOS_TARGET x86_64-apple-macos10.11)
 include(${CMAKE_CURRENT_LIST_DIR}/apple-macos.cmake)
+# With the frame pointer macOS keeps, clang pushes a call's stack arguments
+# one by one; the page products' BLAS calls (twelve arguments, six on the
+# stack, a thousand calls a page stack) ran 1.2 times as long as the Linux
+# file's for it. Stored with moves instead, they run as fast. Only how the
+# arguments reach the stack changes, no arithmetic.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -mllvm -no-x86-call-frame-opt")
