@@ -18,17 +18,15 @@
 # plug-ins' ending in such a suite tree.
 
 # The two platforms, by processor (as Darwin and as Linux name it): the MEX
-# file's ending, Mach-O's CPU type and the minimum macOS.
+# file's ending and Mach-O's CPU type (the minimum macOS is the toolchain's).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   set(VELMORA_MACOS_PLATFORM maci64)
   set(VELMORA_MACHO_CPU X86_64)
   set(VELMORA_MACHO_ARCH x86_64)
-  set(VELMORA_MACOS_MINIMUM 10.11)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm64|aarch64)$")
   set(VELMORA_MACOS_PLATFORM maca64)
   set(VELMORA_MACHO_CPU ARM64)
   set(VELMORA_MACHO_ARCH arm64)
-  set(VELMORA_MACOS_MINIMUM 11.0)
 endif()
 
 set(VELMORA_MACOS FALSE)
@@ -146,7 +144,7 @@ function(velmora_add_macos_checks)
     get_target_property(exports ${target} VELMORA_MACOS_EXPORTS_FILE)
     add_test(NAME exports.${target}
              COMMAND sh ${checks}/check_macho.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>
-                     ${VELMORA_MACHO_CPU} ${VELMORA_MACOS_MINIMUM} ${exports} ${dir}/imports.txt)
+                     ${VELMORA_MACHO_CPU} ${CMAKE_OSX_DEPLOYMENT_TARGET} ${exports} ${dir}/imports.txt)
     add_test(NAME no_fused_multiply_add.${target}
              COMMAND sh ${PROJECT_SOURCE_DIR}/verify/tests/check_no_fma.sh
                      --arch ${VELMORA_MACHO_ARCH} $<TARGET_FILE:${target}>)

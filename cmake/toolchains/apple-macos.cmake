@@ -1,5 +1,6 @@
 # What both macOS toolchain files share, for the target they set first
-# (VELMORA_MACOS_TARGET): Debian's clang compiling for Darwin and ld64.lld
+# (CMAKE_SYSTEM_PROCESSOR, and VELMORA_MACOS_MINIMUM, the oldest macOS the
+# files load on): Debian's clang compiling for Darwin and ld64.lld
 # linking Mach-O, with no Apple SDK. What a plug-in links (the host libraries
 # and the system library) are text stubs the build writes itself
 # (cmake/VelmoraMatlabLibraries.cmake).
@@ -14,8 +15,8 @@
 # exactly those, so that a call of anything else fails the link. The
 # plug-ins start no thread: libc++ is told so, and needs no threads header.
 set(CMAKE_SYSTEM_NAME Darwin)
-string(REGEX MATCH "macos([0-9.]+)$" _ "${VELMORA_MACOS_TARGET}")
-set(CMAKE_OSX_DEPLOYMENT_TARGET ${CMAKE_MATCH_1})
+set(VELMORA_MACOS_TARGET ${CMAKE_SYSTEM_PROCESSOR}-apple-macos${VELMORA_MACOS_MINIMUM})
+set(CMAKE_OSX_DEPLOYMENT_TARGET ${VELMORA_MACOS_MINIMUM})
 set(CMAKE_OSX_ARCHITECTURES ${CMAKE_SYSTEM_PROCESSOR})
 
 find_program(VELMORA_CLANG NAMES clang clang-14 REQUIRED)

@@ -4,5 +4,5 @@
 #
 #   cmake -S . -B build-maca64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm64-apple-macos.cmake
 set(CMAKE_SYSTEM_PROCESSOR arm64)
-set(VELMORA_MACOS_TARGET arm64-apple-macos11)
+set(VELMORA_MACOS_MINIMUM 11.0)
 include(${CMAKE_CURRENT_LIST_DIR}/apple-macos.cmake)

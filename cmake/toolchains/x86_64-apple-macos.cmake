@@ -3,7 +3,7 @@
 #
 #   cmake -S . -B build-maci64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-apple-macos.cmake
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(VELMORA_MACOS_TARGET x86_64-apple-macos10.11)
+set(VELMORA_MACOS_MINIMUM 10.11)
 include(${CMAKE_CURRENT_LIST_DIR}/apple-macos.cmake)
 # With the frame pointer macOS keeps, clang pushes a call's stack arguments
 # one by one; the page products' BLAS calls (twelve arguments, six on the
